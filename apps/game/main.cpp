@@ -1,0 +1,108 @@
+// The game executable: parses the command line, sets up the engine and its systems, and runs
+// the chosen scene in a window or headless.
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "apps/game/options.h"
+#include "engine/audio/audio.h"
+#include "engine/core/app_paths.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/trace.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
+#include "engine/platform/platform.h"
+#include "src/screens/scenes.h"
+#ifdef RUNNER_HAVE_ENG_PHYSICS
+#include "engine/physics/physics.h"
+#endif
+
+namespace {
+int Fail(const std::string& msg) {
+    std::fprintf(stderr, "runner: %s\n", msg.c_str());
+    return 2;
+}
+
+uint64_t ClockSeed() {
+    return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+// Systems every scene relies on; they live as long as the engine.
+struct Systems {
+    explicit Systems(eng::Engine& e) : input(e), mixer(e) {}
+    eng::InputSystem input;
+    eng::AudioMixer mixer;
+#ifdef RUNNER_HAVE_ENG_PHYSICS
+    eng::PhysicsWorld physics{eng::Engine::Current()};
+#endif
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    GameOptions o;
+    if (int rc = ParseOptions(argc, argv, o); rc >= 0) return rc;
+    std::string err;
+    if (!CheckOptionPaths(o, err)) return Fail(err);
+    eng::InputScript script;
+    if (!o.input.empty() && !script.Load(o.input, err, o.width, o.height)) return Fail(err);
+
+    if (!o.dataDir.empty()) eng::Application::SetPersistentDataPath(o.dataDir);
+    if (!o.configDir.empty()) eng::Application::SetConfigPath(o.configDir);
+    eng::Application::SetQualityOverride(o.quality);
+
+    eng::EngineConfig cfg;
+    cfg.fixedStep = o.headless;
+    eng::Engine engine(cfg);
+    RegisterGameScenes(engine);
+    if (!engine.scenes().IsRegistered(o.scene))
+        return Fail("unknown scene " + std::to_string(o.scene) + " (scenes: 0 menu, 1 run, 2 loading)");
+
+    Systems systems(engine);
+    eng::PlatformConfig pc;
+    pc.width = o.width;
+    pc.height = o.height;
+    pc.fullscreen = o.fullscreen;
+    pc.screenshotPath = o.screenshot;
+    pc.screenshotFrame = o.frames ? o.frames : 60;
+    pc.benchmark = o.benchmark;
+    std::unique_ptr<eng::Platform> platform;
+    if (!o.headless) {
+        platform = eng::MakeDesktopPlatform(engine, systems.input, systems.mixer);
+        if (!platform || !platform->Open(pc, err)) {
+            std::fprintf(stderr, "runner: no window can be opened (%s); to play without a display run: runner --headless --frames 600 [--input FILE]\n",
+                         platform ? err.c_str() : "this build has no desktop backend");
+            return 1;
+        }
+    } else {
+        if (!o.screenshot.empty()) return Fail("--screenshot needs a window (drop --headless; SDL_VIDEODRIVER=offscreen works without a display)");
+        platform = eng::MakeHeadlessPlatform(engine, systems.input, systems.mixer);
+        if (!platform->Open(pc, err)) return Fail(err);
+    }
+
+    eng::Random::InitState(o.seedGiven ? o.seed : ClockSeed());
+    if (!o.input.empty()) script.Attach(systems.input, engine);
+    eng::InputRecorder recorder;
+    if (!o.record.empty()) {
+        if (!recorder.Open(o.record)) return Fail("cannot write '" + o.record + "'");
+        recorder.Attach(systems.input);
+    }
+    if (!o.trace.empty()) {
+        auto trace = std::make_unique<eng::TraceWriter>();
+        if (!trace->Open(o.trace)) return Fail("cannot write '" + o.trace + "'");
+        engine.SetTrace(std::move(trace));
+    }
+
+    engine.scenes().LoadScene(o.scene);
+    uint64_t frames = o.frames ? o.frames : (o.headless ? 600 : 0);
+    if (!o.screenshot.empty()) frames = pc.screenshotFrame + 1;
+    while (!engine.quitRequested() && (frames == 0 || engine.time().frameCount < frames)) engine.Step();
+    engine.Quit();
+    if (o.headless)
+        std::printf("runner: %llu frames of scene %d (%s) headless, %.2f s of game time, seed %llu\n",
+                    static_cast<unsigned long long>(engine.time().frameCount), engine.scenes().activeSceneIndex(),
+                    engine.scenes().activeSceneName().c_str(), engine.time().time,
+                    static_cast<unsigned long long>(eng::Random::seed()));
+    return 0;
+}

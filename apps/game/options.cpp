@@ -1,0 +1,77 @@
+// Command line of the game: CLI11 definitions and the checks that run before any output.
+#include "apps/game/options.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+int ParseOptions(int argc, char** argv, GameOptions& o) {
+    CLI::App app{"Runner: a three-lane running game. Swipe (arrow keys / WASD / mouse drag) to change lane, "
+                 "jump and slide; tap (Space / click) to fire the drone."};
+    app.add_flag("--headless", o.headless, "Run without a window: fixed frame time, scripted input, silent audio");
+    app.add_option("--scene", o.scene, "Scene to start in: 0 menu, 1 run, 2 loading (100: busy street benchmark)");
+    app.add_option("--frames", o.frames, "Frames to run, then quit (headless default 600; 0 in a window: until closed)");
+    app.add_option("--seed", o.seed, "Seed of the run's random generator")->each([&](const std::string&) { o.seedGiven = true; });
+    app.add_option("--input", o.input, "Replay scripted input from FILE (format in the README)");
+    app.add_option("--record", o.record, "Write the input this session receives to FILE, in the same format");
+    app.add_option("--trace", o.trace, "Write one JSON line per frame to FILE");
+    app.add_option("--data-dir", o.dataDir, "Folder for the save file (default: the user's data folder)");
+    app.add_option("--config-dir", o.configDir, "Folder for the preferences (default: the user's config folder)");
+    app.add_option("--quality", o.quality, "Quality level: low, medium or high (default: worked out from the machine)")
+        ->check(CLI::IsMember({"low", "medium", "high"}));
+    app.add_option("--screenshot", o.screenshot, "Render --frames frames, write a PNG to FILE and quit");
+    app.add_flag("--benchmark", o.benchmark, "Print frames per second and draw calls when the run ends");
+    app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
+    app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
+    app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        std::printf("%s", app.help().c_str());
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "runner: %s\n", e.what());
+        return 2;
+    }
+    return -1;
+}
+
+namespace {
+// A folder we may write into: an existing writable folder, or one whose nearest existing
+// parent is a writable folder (it is created on first save).
+bool WritableFolder(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::absolute(path, ec);
+    if (ec) return false;
+    while (!p.empty() && !fs::exists(p, ec)) p = p.parent_path();
+    return fs::is_directory(p, ec) && ::access(p.c_str(), W_OK | X_OK) == 0;
+}
+bool WritableFile(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::absolute(path, ec);
+    if (ec || fs::is_directory(p, ec)) return false;
+    if (fs::exists(p, ec)) return ::access(p.c_str(), W_OK) == 0;
+    fs::path dir = p.parent_path();
+    return fs::is_directory(dir, ec) && ::access(dir.c_str(), W_OK | X_OK) == 0;
+}
+}  // namespace
+
+bool CheckOptionPaths(const GameOptions& o, std::string& error) {
+    if (!o.dataDir.empty() && !WritableFolder(o.dataDir)) {
+        error = "data folder '" + o.dataDir + "' cannot be used (not a writable folder)";
+        return false;
+    }
+    if (!o.configDir.empty() && !WritableFolder(o.configDir)) {
+        error = "config folder '" + o.configDir + "' cannot be used (not a writable folder)";
+        return false;
+    }
+    for (const std::string* f : {&o.record, &o.trace, &o.screenshot})
+        if (!f->empty() && !WritableFile(*f)) {
+            error = "cannot write '" + *f + "'";
+            return false;
+        }
+    return true;
+}

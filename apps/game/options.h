@@ -1,0 +1,31 @@
+// Command-line options of the game executable, parsed and checked before anything runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct GameOptions {
+    bool headless = false;
+    int scene = 0;
+    uint64_t frames = 0;  // 0: until the window closes (headless: 600)
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    std::string input;
+    std::string record;
+    std::string trace;
+    std::string dataDir;
+    std::string configDir;
+    std::string quality;  // "", "low", "medium", "high"
+    std::string screenshot;
+    bool benchmark = false;
+    int width = 540;
+    int height = 960;
+    bool fullscreen = false;
+};
+
+// Parses argv. Returns -1 to go on, else the exit code (0 for --help, 2 for bad input) after
+// printing help or a one-line error.
+int ParseOptions(int argc, char** argv, GameOptions& out);
+// Checks files and folders named by the options without writing anything; false with a
+// one-line error naming the file or value.
+bool CheckOptionPaths(const GameOptions& o, std::string& error);

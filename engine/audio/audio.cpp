@@ -1,0 +1,139 @@
+// Clip registry, sources and the mixer.
+#include "engine/audio/audio.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+
+namespace eng {
+namespace {
+AudioMixer* g_mixer = nullptr;
+
+// Adds one voice into `out` (or only advances), returning false when a non-looping clip ended.
+bool MixVoice(const AudioClip& clip, double& pos, uint64_t& played, float gain, float step, bool loop, float* out,
+              int frames) {
+    const auto& d = clip.data();
+    const double n = static_cast<double>(d.size());
+    if (n == 0) return false;
+    for (int i = 0; i < frames; ++i) {
+        if (pos >= n) {
+            if (!loop) return false;
+            pos = std::fmod(pos, n);
+        }
+        if (out) {
+            size_t i0 = static_cast<size_t>(pos);
+            size_t i1 = i0 + 1 < d.size() ? i0 + 1 : (loop ? 0 : i0);
+            float f = static_cast<float>(pos - static_cast<double>(i0));
+            out[i] += (d[i0] + (d[i1] - d[i0]) * f) * gain;
+        }
+        pos += step;
+        ++played;
+    }
+    return true;
+}
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
+    auto c = AssetRegistry<AudioClip>::Get().Find(path);
+    if (!c) Log::Error("Resources.Load: no resource at path \"{}\"", path);
+    return c;
+}
+
+void AudioClip::Register(const std::string& path, std::shared_ptr<AudioClip> clip) {
+    AssetRegistry<AudioClip>::Get().Register(path, std::move(clip));
+}
+
+void AudioSource::Awake() {
+    if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDestroy() {
+    if (g_mixer) g_mixer->Remove(this);
+}
+
+void AudioSource::Play() {
+    if (!clip) return;
+    position_ = 0.0;
+    playing_ = true;
+    paused_ = false;
+    if (g_mixer) g_mixer->Add(this);
+}
+
+void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> c, float volumeScale) {
+    if (!c) return;
+    if (shots_.size() >= 8) shots_.erase(shots_.begin());  // a burst of coins must not pile up
+    shots_.push_back({std::move(c), 0.0, volumeScale});
+    if (g_mixer) g_mixer->Add(this);
+}
+
+void AudioSource::Stop() {
+    playing_ = false;
+    paused_ = false;
+    position_ = 0.0;
+    shots_.clear();
+}
+
+float AudioSource::time() const {
+    return clip && clip->frequency() > 0 ? static_cast<float>(position_ / clip->frequency()) : 0.0f;
+}
+
+AudioMixer::AudioMixer(Engine& e, int outputRate) : engine_(e), previous_(g_mixer), rate_(outputRate) {
+    sources_.reserve(64);
+    engine_.AddSystem(this);
+    g_mixer = this;
+}
+
+AudioMixer::~AudioMixer() {
+    engine_.RemoveSystem(this);
+    if (g_mixer == this) g_mixer = previous_;
+}
+
+AudioMixer* AudioMixer::Current() { return g_mixer; }
+
+void AudioMixer::Add(AudioSource* s) {
+    if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
+}
+void AudioMixer::Remove(AudioSource* s) { sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end()); }
+
+void AudioMixer::Mix(float* out, int frames) {
+    if (out) std::fill(out, out + frames, 0.0f);
+    for (size_t i = 0; i < sources_.size();) {
+        AudioSource* s = sources_[i];
+        bool active = s->isActiveAndEnabled();
+        float gain = s->mute ? 0.0f : s->volume * masterVolume;
+        if (active && s->playing_ && !s->paused_ && s->clip) {
+            float step = s->pitch * static_cast<float>(s->clip->frequency()) / static_cast<float>(rate_);
+            if (!MixVoice(*s->clip, s->position_, s->played_, gain, std::max(0.0f, step), s->loop, out, frames)) {
+                s->playing_ = false;
+                s->position_ = 0.0;
+            }
+        }
+        for (size_t k = 0; active && k < s->shots_.size();) {
+            auto& sh = s->shots_[k];
+            float step = s->pitch * static_cast<float>(sh.clip->frequency()) / static_cast<float>(rate_);
+            uint64_t dummy = 0;
+            if (MixVoice(*sh.clip, sh.position, dummy, gain * sh.volume, std::max(0.0f, step), false, out, frames))
+                ++k;
+            else
+                s->shots_.erase(s->shots_.begin() + static_cast<long>(k));
+        }
+        if (!s->playing_ && s->shots_.empty())
+            sources_.erase(sources_.begin() + static_cast<long>(i));
+        else
+            ++i;
+    }
+    if (out)
+        for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void AudioMixer::AfterLate() {
+    if (!advanceWithFrames_) return;
+    pendingFrames_ += engine_.time().unscaledDeltaTime * rate_;
+    int n = static_cast<int>(pendingFrames_);
+    pendingFrames_ -= n;
+    if (n > 0) Mix(nullptr, n);
+}
+
+}  // namespace eng

@@ -1,0 +1,105 @@
+// Data, config and content folders; atomic file writes.
+#include "engine/core/app_paths.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <unistd.h>
+
+#include "engine/core/log.h"
+
+#ifndef RUNNER_CONTENT_DIR
+#define RUNNER_CONTENT_DIR "content"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace eng {
+namespace {
+std::string XdgFolder(const char* var, const char* fallback) {
+    if (const char* v = std::getenv(var); v && *v) return std::string(v) + "/runner";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/" + fallback + "/runner";
+    return std::string("./") + fallback;
+}
+
+std::string FindContent() {
+    // Beside the executable first (an installed copy), then the source tree it was built from.
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (fs::path p : {exe.parent_path() / "content", exe.parent_path().parent_path() / "content"})
+            if (fs::is_directory(p / "Assets", ec)) return p.string();
+    }
+    return RUNNER_CONTENT_DIR;
+}
+
+struct Paths {
+    std::string data = XdgFolder("XDG_DATA_HOME", ".local/share");
+    std::string config = XdgFolder("XDG_CONFIG_HOME", ".config");
+    std::string content = FindContent();
+    std::string quality;
+};
+Paths& P() {
+    static Paths p;
+    return p;
+}
+}  // namespace
+
+const std::string& Application::persistentDataPath() { return P().data; }
+const std::string& Application::configPath() { return P().config; }
+const std::string& Application::contentPath() { return P().content; }
+void Application::SetPersistentDataPath(std::string path) { P().data = std::move(path); }
+void Application::SetConfigPath(std::string path) { P().config = std::move(path); }
+void Application::SetContentPath(std::string path) { P().content = std::move(path); }
+
+const std::string& Application::qualityOverride() { return P().quality; }
+void Application::SetQualityOverride(std::string q) { P().quality = std::move(q); }
+
+std::string Application::ContentFile(const std::string& relative) { return P().content + "/" + relative; }
+
+bool Application::EnsureFolder(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return true;
+    fs::create_directories(path, ec);
+    if (ec || !fs::is_directory(path)) {
+        Log::Error("cannot create folder {}: {}", path, ec ? ec.message() : "not a folder");
+        return false;
+    }
+    return true;
+}
+
+bool Application::WriteFileAtomic(const std::string& path, const std::string& bytes) {
+    fs::path target(path);
+    std::string tmp = path + ".tmp";
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) {
+        Log::Error("cannot write {}", tmp);
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = ::fsync(fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    std::error_code ec;
+    if (ok) fs::rename(tmp, target, ec);
+    if (!ok || ec) {
+        Log::Error("cannot replace {}", path);
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+bool Application::ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return !in.bad();
+}
+
+}  // namespace eng

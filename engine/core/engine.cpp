@@ -1,0 +1,378 @@
+// The engine's frame, object ownership, destruction and scene switching.
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/log.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/trace.h"
+
+namespace eng {
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine(EngineConfig cfg)
+    : cfg_(cfg),
+      routines_(std::make_unique<RoutineScheduler>(time_)),
+      invokes_(std::make_unique<InvokeQueue>(time_)),
+      previous_(g_current) {
+    time_.maximumDeltaTime = cfg.maximumDeltaTime;
+    objects_.reserve(1024);
+    components_.reserve(2048);
+    g_current = this;
+}
+
+Engine::~Engine() {
+    inFrame_ = true;  // hooks that ask for destruction now get it deferred, then dropped
+    routines_->Clear();
+    for (auto& o : objects_)
+        if (!o->destroyPending_) {
+            o->destroyPending_ = true;
+            for (auto& c : o->components_)
+                if (c->enabledCalled_) {
+                    c->enabledCalled_ = false;
+                    c->OnDisable();
+                }
+        }
+    for (auto& o : objects_)
+        for (auto& c : o->components_)
+            if (c->awoken_) c->OnDestroy();
+    components_.clear();
+    pending_.clear();
+    objects_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+Engine& Engine::Current() {
+    assert(g_current && "no engine alive");
+    return *g_current;
+}
+Engine* Engine::CurrentOrNull() { return g_current; }
+
+void Engine::SetFixedStep(bool fixed, float delta) {
+    cfg_.fixedStep = fixed;
+    cfg_.fixedDelta = delta;
+}
+
+// One frame, in this order:
+//   1. clocks advance (fixed step headless, real time clamped on the desktop)
+//   2. systems: platform events and input (BeginFrame)
+//   3. Start, once, for every component enabled since the last frame
+//   4. systems: physics trigger events (Physics)
+//   5. Update of every active, enabled component, lowest executionOrder first
+//      (the run controller, then track sequencer, item spawner, block placer, then the rest)
+//   6. routines whose wait is over, then due delayed calls
+//   7. systems: animation sampling (Animate)
+//   8. LateUpdate, same order (coin flights and shadow, the camera last)
+//   9. systems: UI and audio (AfterLate), then drawing (Render)
+//  10. end of frame: destructions, scene change, trace line, systems' EndFrame
+void Engine::Step() {
+    inFrame_ = true;
+    double realDelta = cfg_.fixedDelta;
+    if (!cfg_.fixedStep && realClock_) {
+        double now = realClock_();
+        if (realStart_ < 0) realStart_ = now - cfg_.fixedDelta;
+        double real = now - realStart_;
+        realDelta = real - time_.realtime;
+        time_.realtime = real;
+    } else {
+        time_.realtime += realDelta;
+    }
+    time_.Advance(realDelta);
+
+    for (System* s : systems_) s->BeginFrame();
+    MergePending();
+    RunStarts();
+    for (System* s : systems_) s->Physics();
+    RunUpdates(false);
+    routines_->Tick();
+    invokes_->Tick();
+    for (System* s : systems_) s->Animate();
+    RunUpdates(true);
+    for (System* s : systems_) s->AfterLate();
+    for (System* s : systems_) s->Render();
+
+    FlushDestroyed();
+    scenes_.EndOfFrame();
+    if (trace_) trace_->EndFrame(*this);
+    for (System* s : systems_) s->EndFrame();
+    inFrame_ = false;
+}
+
+void Engine::Run(uint64_t frames) {
+    for (uint64_t i = 0; i < frames && !quit_; ++i) Step();
+}
+
+GameObject* Engine::CreateObject(std::string name, Transform* parent, bool active) {
+    objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
+    GameObject* go = objects_.back().get();
+    go->activeSelf_ = active;
+    go->activeInHierarchy_ = active;
+    if (parent) go->transform_.SetParent(parent, false);
+    return go;
+}
+
+void Engine::Register(Component* c) {
+    c->seq_ = ++seq_;
+    pending_.push_back(c);
+}
+
+void Engine::MergePending() {
+    if (pending_.empty() && !dirtyComponents_) return;
+    if (dirtyComponents_) Compact();
+    for (Component* c : pending_) {
+        auto pos = std::upper_bound(components_.begin(), components_.end(), c, [](Component* a, Component* b) {
+            int oa = a->executionOrder(), ob = b->executionOrder();
+            return oa != ob ? oa < ob : a->seq_ < b->seq_;
+        });
+        components_.insert(pos, c);
+    }
+    pending_.clear();
+}
+
+void Engine::Compact() {
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    dirtyComponents_ = false;
+}
+
+void Engine::RunStarts() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && !c->started_ && c->isActiveAndEnabled() && !c->owner_->destroyPending_) {
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void Engine::RunUpdates(bool late) {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c || !c->started_ || !c->isActiveAndEnabled() || c->owner_->destroyPending_) continue;
+        if (late)
+            c->LateUpdate();
+        else
+            c->Update();
+    }
+}
+
+void Engine::Destroy(GameObject* go, float delay) {
+    if (!go || go->destroyPending_) return;
+    if (delay > 0.0f) {
+        timedDestroy_.push_back({Ref<GameObject>(go), time_.time + delay});
+        return;
+    }
+    if (!inFrame_) {
+        DestroyNow(go);
+        return;
+    }
+    if (std::find(destroyQueue_.begin(), destroyQueue_.end(), go) == destroyQueue_.end())
+        destroyQueue_.push_back(go);
+}
+
+void Engine::Destroy(Component* c) {
+    if (!c) return;
+    GameObject* go = c->owner_;
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+    }
+    if (c->awoken_) c->OnDestroy();
+    routines_->StopAll(c);
+    invokes_->CancelAll(c);
+    for (auto& slot : components_)
+        if (slot == c) slot = nullptr;
+    pending_.erase(std::remove(pending_.begin(), pending_.end(), c), pending_.end());
+    dirtyComponents_ = true;
+    auto& list = go->components_;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }), list.end());
+}
+
+void Engine::DestroyImmediate(GameObject* go) {
+    if (go && !go->destroyPending_) DestroyNow(go);
+}
+
+void Engine::DestroyNow(GameObject* go) {
+    // Children first, so a parent's OnDestroy sees its children already gone.
+    while (!go->transform_.children_.empty()) DestroyNow(go->transform_.children_.back()->owner_);
+    go->destroyPending_ = true;
+    for (auto& c : go->components_) {
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->OnDisable();
+        }
+    }
+    for (auto& c : go->components_) {
+        if (c->awoken_) c->OnDestroy();
+        routines_->StopAll(c.get());
+        invokes_->CancelAll(c.get());
+        for (auto& slot : components_)
+            if (slot == c.get()) slot = nullptr;
+        pending_.erase(std::remove(pending_.begin(), pending_.end(), c.get()), pending_.end());
+    }
+    dirtyComponents_ = true;
+    go->transform_.SetParent(nullptr, false);
+    auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == go; });
+    if (it != objects_.end()) objects_.erase(it);
+}
+
+void Engine::FlushDestroyed() {
+    if (!timedDestroy_.empty()) {
+        for (auto& t : timedDestroy_)
+            if (t.go && time_.time >= t.at) {
+                if (std::find(destroyQueue_.begin(), destroyQueue_.end(), t.go.get()) == destroyQueue_.end())
+                    destroyQueue_.push_back(t.go.get());
+                t.go.reset();
+            }
+        timedDestroy_.erase(std::remove_if(timedDestroy_.begin(), timedDestroy_.end(),
+                                           [](const TimedDestroy& t) { return !t.go; }),
+                            timedDestroy_.end());
+    }
+    // A hook may queue more destructions; keep going until the queue is empty.
+    while (!destroyQueue_.empty()) {
+        std::vector<Ref<GameObject>> batch(destroyQueue_.begin(), destroyQueue_.end());
+        destroyQueue_.clear();
+        for (auto& r : batch)
+            if (GameObject* go = r.get(); go && !go->destroyPending_) DestroyNow(go);
+    }
+    if (dirtyComponents_) Compact();
+}
+
+void Engine::DontDestroyOnLoad(GameObject* go) {
+    if (!go) return;
+    go->transform_.root()->owner_->keepOnLoad_ = true;
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+    for (auto& o : objects_)
+        if (o->activeInHierarchy_ && !o->destroyPending_ && o->name_ == name) return o.get();
+    return nullptr;
+}
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o->activeInHierarchy_ && !o->destroyPending_ && o->tag_ == tag) return o.get();
+    return nullptr;
+}
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (o->activeInHierarchy_ && !o->destroyPending_ && o->tag_ == tag) out.push_back(o.get());
+    return out;
+}
+
+void Engine::AddSystem(System* s) {
+    if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);
+}
+void Engine::RemoveSystem(System* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+
+void Engine::SendApplicationPause(bool paused) {
+    for (size_t i = 0; i < objects_.size(); ++i)
+        for (size_t j = 0; j < objects_[i]->components_.size(); ++j)
+            objects_[i]->components_[j]->OnApplicationPause(paused);
+}
+
+void Engine::Quit() {
+    if (quit_) return;
+    quit_ = true;
+    for (size_t i = 0; i < objects_.size(); ++i)
+        for (size_t j = 0; j < objects_[i]->components_.size(); ++j)
+            objects_[i]->components_[j]->OnApplicationQuit();
+}
+
+void Engine::SetTrace(std::unique_ptr<TraceWriter> t) { trace_ = std::move(t); }
+
+void Engine::UnloadSceneObjects() {
+    std::vector<Ref<GameObject>> roots;
+    for (auto& o : objects_)
+        if (!o->transform_.parent() && !o->keepOnLoad_) roots.emplace_back(o.get());
+    bool was = inFrame_;
+    inFrame_ = false;
+    for (auto& r : roots)
+        if (GameObject* go = r.get(); go && !go->destroyPending_) DestroyNow(go);
+    destroyQueue_.clear();
+    timedDestroy_.clear();
+    inFrame_ = was;
+    if (dirtyComponents_) Compact();
+    for (System* s : systems_) s->SceneUnloaded();
+}
+
+// ---- scenes ----
+
+void SceneManager::Register(int index, std::string name, Builder build) {
+    for (auto& e : entries_)
+        if (e.index == index) {
+            e = {index, std::move(name), std::move(build)};
+            return;
+        }
+    entries_.push_back({index, std::move(name), std::move(build)});
+}
+
+const SceneManager::Entry* SceneManager::FindEntry(int index) const {
+    for (auto& e : entries_)
+        if (e.index == index) return &e;
+    return nullptr;
+}
+bool SceneManager::IsRegistered(int index) const { return FindEntry(index) != nullptr; }
+
+const std::string& SceneManager::activeSceneName() const {
+    static const std::string none;
+    const Entry* e = FindEntry(active_);
+    return e ? e->name : none;
+}
+
+bool SceneManager::LoadScene(int index) {
+    if (!FindEntry(index)) {
+        Log::Error("Scene {} couldn't be loaded because it has not been added to the build settings", index);
+        return false;
+    }
+    if (engine_.inFrame())
+        pending_ = index;
+    else
+        Activate(index);
+    return true;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int index) {
+    if (!FindEntry(index)) {
+        Log::Error("Scene {} couldn't be loaded because it has not been added to the build settings", index);
+        return nullptr;
+    }
+    async_ = std::make_shared<AsyncOperation>();
+    asyncIndex_ = index;
+    asyncFrames_ = 0;
+    return async_;
+}
+
+void SceneManager::EndOfFrame() {
+    if (async_) {
+        // Loading "takes" two frames, then waits for permission to switch.
+        ++asyncFrames_;
+        async_->progress = asyncFrames_ >= 2 ? 0.9f : 0.45f;
+        if (asyncFrames_ >= 2 && async_->allowSceneActivation) {
+            auto op = std::move(async_);
+            Activate(asyncIndex_);
+            op->progress = 1.0f;
+            op->isDone = true;
+            return;
+        }
+    }
+    if (pending_ >= 0) {
+        int idx = std::exchange(pending_, -1);
+        Activate(idx);
+    }
+}
+
+void SceneManager::Activate(int index) {
+    const Entry* e = FindEntry(index);
+    if (!e) return;
+    engine_.UnloadSceneObjects();
+    active_ = index;
+    ++loads_;
+    Log::Info("Load scene {} ({})", index, e->name);
+    Builder build = e->build;  // a builder may register scenes
+    build(engine_);
+}
+
+}  // namespace eng

@@ -1,0 +1,186 @@
+// The engine: owns the objects of the running scene, the clocks, routines, delayed calls,
+// scene switching and the systems (input, physics, animation, UI, audio, render) that plug
+// into fixed points of the frame. Step() runs one frame; its comment is the frame order.
+//
+//   eng::Engine engine;                        // becomes Engine::Current()
+//   engine.scenes().Register(1, "Game", BuildGameScene);
+//   engine.scenes().LoadScene(1);
+//   for (int i = 0; i < 600; ++i) engine.Step();
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+
+namespace eng {
+
+class RoutineScheduler;
+class InvokeQueue;
+class TraceWriter;
+
+// A service that takes part in every frame at fixed points.
+class System {
+public:
+    virtual ~System() = default;
+    virtual void BeginFrame() {}   // poll the platform, fill input
+    virtual void Physics() {}      // trigger events
+    virtual void Animate() {}      // after routines, before LateUpdate
+    virtual void AfterLate() {}    // UI, audio
+    virtual void Render() {}       // draw and present
+    virtual void EndFrame() {}     // after destruction and scene change
+    virtual void SceneUnloaded() {}  // the old scene's objects are gone
+};
+
+// Progress of a scene load in the background.
+struct AsyncOperation {
+    float progress = 0.0f;
+    bool isDone = false;
+    bool allowSceneActivation = true;
+};
+
+class SceneManager {
+public:
+    using Builder = std::function<void(Engine&)>;
+    explicit SceneManager(Engine& e) : engine_(e) {}
+
+    void Register(int index, std::string name, Builder build);
+    bool IsRegistered(int index) const;
+    // Replaces the current scene: now when outside a frame, else at the end of this frame.
+    bool LoadScene(int index);
+    // Replaces the current scene a frame or more later; progress rises to 0.9, then done.
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int index);
+    int activeSceneIndex() const { return active_; }
+    const std::string& activeSceneName() const;
+    int loadCount() const { return loads_; }
+
+private:
+    friend class Engine;
+    struct Entry {
+        int index;
+        std::string name;
+        Builder build;
+    };
+    const Entry* FindEntry(int index) const;
+    void EndOfFrame();
+    void Activate(int index);
+
+    Engine& engine_;
+    std::vector<Entry> entries_;
+    int active_ = -1;
+    int pending_ = -1;
+    int loads_ = 0;
+    std::shared_ptr<AsyncOperation> async_;
+    int asyncIndex_ = -1;
+    int asyncFrames_ = 0;
+};
+
+struct EngineConfig {
+    bool fixedStep = true;        // headless: each frame advances by fixedDelta
+    float fixedDelta = 1.0f / 60.0f;
+    float maximumDeltaTime = 0.1f;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig cfg = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine most recently created and still alive.
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    // Runs one frame.
+    void Step();
+    // Runs frames until `frames` have passed or Quit was called.
+    void Run(uint64_t frames);
+    bool inFrame() const { return inFrame_; }
+
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr, bool active = true);
+    void Destroy(GameObject* go, float delay = 0.0f);
+    void Destroy(Component* c);
+    void DestroyImmediate(GameObject* go);
+    void DontDestroyOnLoad(GameObject* go);
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType() const;
+    size_t objectCount() const { return objects_.size(); }
+
+    void AddSystem(System* s);
+    void RemoveSystem(System* s);
+
+    // Delivers OnApplicationPause to every component (the app lost or regained focus).
+    void SendApplicationPause(bool paused);
+    // Delivers OnApplicationQuit to every component and ends Run().
+    void Quit();
+    bool quitRequested() const { return quit_; }
+
+    // The real clock the engine reads when not in fixed-step mode (seconds, monotonic).
+    void SetRealClock(std::function<double()> clock) { realClock_ = std::move(clock); }
+    void SetFixedStep(bool fixed, float delta);
+    const EngineConfig& config() const { return cfg_; }
+
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    SceneManager& scenes() { return scenes_; }
+    const SceneManager& scenes() const { return scenes_; }
+    RoutineScheduler& routines() { return *routines_; }
+    InvokeQueue& invokes() { return *invokes_; }
+    // Per-frame trace lines; null until opened.
+    TraceWriter* trace() { return trace_.get(); }
+    void SetTrace(std::unique_ptr<TraceWriter> t);
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class SceneManager;
+    void Register(Component* c);
+    void MergePending();
+    void RunStarts();
+    void RunUpdates(bool late);
+    void FlushDestroyed();
+    void DestroyNow(GameObject* go);
+    void UnloadSceneObjects();
+    void Compact();
+
+    EngineConfig cfg_;
+    TimeState time_;
+    SceneManager scenes_{*this};
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<InvokeQueue> invokes_;
+    std::unique_ptr<TraceWriter> trace_;
+    std::function<double()> realClock_;
+    double realStart_ = -1.0;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // sorted by (executionOrder, creation)
+    std::vector<Component*> pending_;     // created since the last merge
+    std::vector<GameObject*> destroyQueue_;
+    struct TimedDestroy {
+        Ref<GameObject> go;
+        double at;
+    };
+    std::vector<TimedDestroy> timedDestroy_;
+    std::vector<System*> systems_;
+    uint64_t seq_ = 0;
+    bool inFrame_ = false;
+    bool quit_ = false;
+    bool dirtyComponents_ = false;
+    Engine* previous_ = nullptr;
+};
+
+template <class T>
+T* Engine::FindObjectOfType() const {
+    for (auto& o : objects_)
+        if (o->activeInHierarchy() && !o->destroyed())
+            if (T* c = o->GetComponent<T>()) return c;
+    return nullptr;
+}
+
+}  // namespace eng

@@ -1,0 +1,49 @@
+// The platform the engine runs on: a backend supplies the clock, events and input, drawing
+// and audio output. Headless (tests, tools, bots) and desktop (SDL2 + OpenGL) backends
+// implement this one interface; nothing outside this folder includes SDL or OpenGL.
+//
+//   auto p = eng::MakeHeadlessPlatform(engine, input, mixer);
+//   std::string err;
+//   if (!p->Open(cfg, err)) { ... }
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+
+namespace eng {
+
+class InputSystem;
+class AudioMixer;
+
+struct PlatformConfig {
+    int width = 540;   // window size in pixels (portrait)
+    int height = 960;
+    float dpi = 160.0f;
+    std::string title = "Runner";
+    bool fullscreen = false;
+    // Write a PNG of the frame `screenshotFrame` to this path (desktop only), then quit.
+    std::string screenshotPath;
+    uint64_t screenshotFrame = 0;
+    // Frames per second of the frame-rate report in benchmark mode; 0 = off.
+    bool benchmark = false;
+};
+
+class Platform : public System {
+public:
+    ~Platform() override = default;
+    // Opens the backend (window, GL context, audio device). False with a one-line reason.
+    virtual bool Open(const PlatformConfig& cfg, std::string& error) = 0;
+    // True when frames advance by a fixed step (headless), false on the real clock.
+    virtual bool fixedStep() const = 0;
+    // A short name for logs ("headless", "desktop").
+    virtual const char* name() const = 0;
+};
+
+// No window, no device: input comes from a script, audio advances its counters silently.
+std::unique_ptr<Platform> MakeHeadlessPlatform(Engine& e, InputSystem& input, AudioMixer& mixer);
+// The SDL2 window with OpenGL and an audio device; null when this build has no desktop backend.
+std::unique_ptr<Platform> MakeDesktopPlatform(Engine& e, InputSystem& input, AudioMixer& mixer);
+
+}  // namespace eng

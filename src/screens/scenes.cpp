@@ -1,0 +1,32 @@
+// Scene table of the game.
+#include "src/screens/scenes.h"
+
+#include "src/screens/loading.h"
+#ifdef RUNNER_HAVE_DEMO
+#include "src/screens/demo_scene.h"
+#endif
+#ifdef RUNNER_HAVE_RUN
+#include "src/run/run_scene.h"
+#endif
+
+namespace {
+// Until the menus and the run have their own scenes, the street stands in.
+void BuildPlainScene(eng::Engine& e) {
+    e.CreateObject("Main Camera")->SetTag("MainCamera");
+}
+}  // namespace
+
+void RegisterGameScenes(eng::Engine& e) {
+#ifdef RUNNER_HAVE_DEMO
+    e.scenes().Register(0, "UI", BuildDemoScene);
+    e.scenes().Register(100, "StreetBench", BuildStreetBenchScene);
+#else
+    e.scenes().Register(0, "UI", BuildPlainScene);
+#endif
+#ifdef RUNNER_HAVE_RUN
+    e.scenes().Register(1, "Game", BuildRunScene);
+#else
+    e.scenes().Register(1, "Game", BuildPlainScene);
+#endif
+    e.scenes().Register(2, "Loading", BuildLoadingScene);
+}
