@@ -18,6 +18,9 @@
 #ifdef RUNNER_HAVE_ENG_PHYSICS
 #include "engine/physics/physics.h"
 #endif
+#ifdef RUNNER_HAVE_ENG_ANIM
+#include "engine/anim/animation.h"
+#endif
 
 namespace {
 int Fail(const std::string& msg) {
@@ -36,6 +39,9 @@ struct Systems {
     eng::AudioMixer mixer;
 #ifdef RUNNER_HAVE_ENG_PHYSICS
     eng::PhysicsWorld physics{eng::Engine::Current()};
+#endif
+#ifdef RUNNER_HAVE_ENG_ANIM
+    eng::AnimationSystem animation{eng::Engine::Current()};
 #endif
 };
 }  // namespace

@@ -31,7 +31,7 @@ bool MixVoice(const AudioClip& clip, double& pos, uint64_t& played, float gain, 
         pos += step;
         ++played;
     }
-    return true;
+    return loop || pos < n;  // a clip that ran out exactly at the buffer's end is over too
 }
 }  // namespace
 

@@ -11,7 +11,7 @@
 
 namespace {
 // Until the menus and the run have their own scenes, the street stands in.
-void BuildPlainScene(eng::Engine& e) {
+[[maybe_unused]] void BuildPlainScene(eng::Engine& e) {
     e.CreateObject("Main Camera")->SetTag("MainCamera");
 }
 }  // namespace
