@@ -164,7 +164,9 @@ void Engine::Destroy(GameObject* go, float delay) {
         timedDestroy_.push_back({Ref<GameObject>(go), time_.time + delay});
         return;
     }
-    if (!inFrame_) {
+    // Outside a frame destruction is immediate, except from inside a hook: the caller's
+    // stack may still hold the object (a duplicate service removing itself in Awake).
+    if (!inFrame_ && hookDepth_ == 0) {
         DestroyNow(go);
         return;
     }
@@ -373,6 +375,7 @@ void SceneManager::Activate(int index) {
     Log::Info("Load scene {} ({})", index, e->name);
     Builder build = e->build;  // a builder may register scenes
     build(engine_);
+    engine_.FlushDestroyed();  // what the builder's hooks asked to remove
 }
 
 }  // namespace eng

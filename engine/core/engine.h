@@ -141,6 +141,7 @@ private:
     friend class GameObject;
     friend class Component;
     friend class SceneManager;
+    friend class HookScope;
     void Register(Component* c);
     void MergePending();
     void RunStarts();
@@ -170,6 +171,7 @@ private:
     std::vector<System*> systems_;
     uint64_t seq_ = 0;
     bool inFrame_ = false;
+    int hookDepth_ = 0;  // > 0 while component hooks run outside a frame
     bool quit_ = false;
     bool dirtyComponents_ = false;
     Engine* previous_ = nullptr;

@@ -155,9 +155,22 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
     return Engine::Current().FindGameObjectsWithTag(tag);
 }
 
+// Marks that component hooks are running, so destruction they ask for is deferred.
+class HookScope {
+public:
+    explicit HookScope(Engine& e) : e_(e) { ++e_.hookDepth_; }
+    ~HookScope() { --e_.hookDepth_; }
+    HookScope(const HookScope&) = delete;
+    HookScope& operator=(const HookScope&) = delete;
+
+private:
+    Engine& e_;
+};
+
 void GameObject::AttachComponent(Component* c) {
     c->owner_ = this;
     engine_->Register(c);
+    HookScope scope(*engine_);
     if (activeInHierarchy_) {
         c->awoken_ = true;
         c->Awake();
@@ -177,6 +190,7 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     bool now = parentActive && activeSelf_ && !destroyPending_;
+    HookScope scope(*engine_);
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
         // Index loops: a hook may add components to this object.

@@ -55,13 +55,31 @@ TEST(Scenes, LoadByNumberReplacesObjectsAndKeepsTheKeptOnes) {
     EXPECT_FALSE(oldRoot);
     EXPECT_NE(e.Find("Scene1Root"), nullptr);
     EXPECT_EQ(Service::instance, first);  // the kept service survived...
-    e.Step();                             // ...and the scene's second copy removed itself
-    int services = 0;
-    for (int i = 0; i < 3; ++i) (void)i;
-    for (GameObject* g : {e.Find("Service")})
-        if (g) ++services;
+    int services = 0;  // ...and the scene's second copy removed itself
+    for (GameObject* g : e.FindGameObjectsWithTag("Untagged"))
+        if (g->name() == "Service") ++services;
     EXPECT_EQ(services, 1);
     EXPECT_EQ(built, (std::vector<int>{0, 1}));
+}
+
+TEST(Scenes, DuplicateRemovingItselfInAwakeDuringABuildIsSafe) {
+    Engine e;
+    Service::instance = nullptr;
+    e.CreateObject("Service")->AddComponent<Service>();
+    Service* first = Service::instance;
+    // Outside any frame and outside a scene build: the duplicate's own Awake asks to go.
+    auto* dup = e.CreateObject("Service")->AddComponent<Service>();
+    EXPECT_TRUE(dup->duplicate);
+    e.Step();
+    EXPECT_EQ(e.FindGameObjectsWithTag("Untagged").size(), 1u);
+    std::vector<int> built;
+    RegisterScenes(e, built);
+    e.scenes().LoadScene(0);  // the scene's copy is gone as soon as the load returns
+    EXPECT_EQ(Service::instance, first);
+    int services = 0;
+    for (GameObject* g : e.FindGameObjectsWithTag("Untagged"))
+        if (g->name() == "Service") ++services;
+    EXPECT_EQ(services, 1);
 }
 
 TEST(Scenes, BackgroundLoadSwitchesAFrameOrMoreLater) {
