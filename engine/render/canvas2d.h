@@ -12,6 +12,9 @@
 
 namespace eng {
 
+// A number no other texture has had in this process (the renderer's cache key).
+uint64_t NextTextureUid();
+
 // An RGBA8 image in memory. The renderer uploads it on first use and whenever `version`
 // changes, so code may draw into `pixels` and bump the version.
 struct Texture {
@@ -21,6 +24,9 @@ struct Texture {
     std::vector<uint8_t> pixels;  // width * height * 4, rows from the top
     uint32_t version = 1;
     bool linearFilter = true;
+    // Identifies the texture to the renderer even if another one later takes its address.
+    // A copy shares it: give a copy whose pixels change its own (NextTextureUid()).
+    uint64_t uid = NextTextureUid();
 };
 
 struct Rect {

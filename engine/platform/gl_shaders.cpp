@@ -1,0 +1,200 @@
+// Shader sources and their compilation. Written in the common subset of GLSL 3.30 core and
+// GLSL ES 3.00 (explicit attribute locations, in/out, texture()), so a phone build only swaps
+// the version line.
+#include "engine/platform/gl_shaders.h"
+
+#include <vector>
+
+namespace eng::gl {
+namespace {
+// The only difference between the dialects; the precision line means the same to both.
+const char* Header(Dialect d) {
+    return d == Dialect::Es300 ? "#version 300 es\nprecision highp float;\n"
+                               : "#version 330 core\nprecision highp float;\n";
+}
+
+constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iColor;
+uniform mat4 uView;
+uniform mat4 uProj;
+uniform float uBend;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+out vec3 vView;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 view = uView * (model * vec4(aPos, 1.0));
+    vView = view.xyz;  // distance is taken per fragment: long ground boxes fog correctly
+    // Curved world: the street drops away with the square of the distance ahead.
+    float ahead = max(-view.z, 0.0);
+    view.y -= uBend * ahead * ahead;
+    gl_Position = uProj * view;
+    // Inverse-transpose for rotation and per-axis scale without a matrix inverse.
+    vec3 s2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz));
+    vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-8)));
+    vColor = aColor * iColor;
+    vUv = aUv;
+}
+)";
+
+constexpr const char* kLitFragment = R"(
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+in vec3 vView;
+uniform sampler2D uTex;
+uniform float uUseTex;
+uniform float uUnlit;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 c = vColor;
+    if (uUseTex > 0.5) c *= texture(uTex, vUv);
+    if (uUnlit < 0.5) {
+        vec3 n = normalize(vNormal);
+        float sun = max(dot(n, -uLightDir), 0.0);
+        // Sky light from above: faces turned from the sun stay readable, tops stay brightest.
+        float sky = 0.8 + 0.2 * n.y;
+        c.rgb *= uAmbient * sky + uLightColor * sun;
+    }
+    float dist = length(vView);
+    if (uFog.y > uFog.x) c.rgb = mix(c.rgb, uFogColor, clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
+    fragColor = c;
+}
+)";
+
+constexpr const char* kSkyVertex = R"(
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec4 w = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDir = w.xyz / w.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec3 vDir;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float up = normalize(vDir).y;
+    fragColor = vec4(mix(uHorizon, uTop, smoothstep(0.0, 0.55, up)), 1.0);
+}
+)";
+
+constexpr const char* kCanvasVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+}
+)";
+
+constexpr const char* kCanvasFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+
+GLuint Compile(GLenum type, const char* body, const char* what, Dialect d, std::string& error) {
+    GLuint s = glCreateShader(type);
+    const char* parts[2] = {Header(d), body};
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (ok) return s;
+    GLint len = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1), '\0');
+    glGetShaderInfoLog(s, len, nullptr, log.data());
+    error = std::string(what) + " shader: " + log.data();
+    glDeleteShader(s);
+    return 0;
+}
+
+GLuint Link(const char* vs, const char* fs, const char* what, Dialect d, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, what, d, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, what, d, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (ok) return p;
+    char log[512] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string(what) + " program: " + log;
+    glDeleteProgram(p);
+    return 0;
+}
+}  // namespace
+
+bool BuildPrograms(LitProgram& lit, SkyProgram& sky, CanvasProgram& canvas, std::string& error, Dialect d) {
+    lit.id = Link(kLitVertex, kLitFragment, "mesh", d, error);
+    sky.id = lit.id ? Link(kSkyVertex, kSkyFragment, "sky", d, error) : 0;
+    canvas.id = sky.id ? Link(kCanvasVertex, kCanvasFragment, "canvas", d, error) : 0;
+    if (!canvas.id) {
+        DeletePrograms(lit, sky, canvas);
+        return false;
+    }
+    auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    lit.view = u(lit.id, "uView");
+    lit.proj = u(lit.id, "uProj");
+    lit.bend = u(lit.id, "uBend");
+    lit.tex = u(lit.id, "uTex");
+    lit.useTex = u(lit.id, "uUseTex");
+    lit.unlit = u(lit.id, "uUnlit");
+    lit.lightDir = u(lit.id, "uLightDir");
+    lit.lightColor = u(lit.id, "uLightColor");
+    lit.ambient = u(lit.id, "uAmbient");
+    lit.fogColor = u(lit.id, "uFogColor");
+    lit.fog = u(lit.id, "uFog");
+    sky.invViewProj = u(sky.id, "uInvViewProj");
+    sky.top = u(sky.id, "uTop");
+    sky.horizon = u(sky.id, "uHorizon");
+    canvas.screen = u(canvas.id, "uScreen");
+    canvas.tex = u(canvas.id, "uTex");
+    return true;
+}
+
+void DeletePrograms(LitProgram& lit, SkyProgram& sky, CanvasProgram& canvas) {
+    for (GLuint* p : {&lit.id, &sky.id, &canvas.id}) {
+        if (*p) glDeleteProgram(*p);
+        *p = 0;
+    }
+}
+
+}  // namespace eng::gl

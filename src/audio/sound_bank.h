@@ -1,0 +1,21 @@
+// The game's sounds, synthesised in code at start-up (mono, 44100 Hz) and registered as
+// "AudioClip/<Name>" so the sound manager loads them by name.
+//
+//   RegisterSoundClips();                                   // once, before the first scene
+//   auto clip = eng::AudioClip::Load("AudioClip/JumpDown");
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/audio.h"
+
+// Every clip name the bank makes: the effects the sound manager loads by name, the clips a
+// scene assigns itself ("ButtonClick", "GetCoin", "Star0".."Star2") and the "Music" loop.
+const std::vector<std::string>& SoundClipNames();
+// Synthesises one clip by name; null for a name the bank does not know.
+std::shared_ptr<eng::AudioClip> SynthesizeClip(std::string_view name);
+// Synthesises and registers every clip (later calls do nothing).
+void RegisterSoundClips();

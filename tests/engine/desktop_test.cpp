@@ -1,0 +1,274 @@
+// Desktop controls replayed from recorded event lists, and an offscreen screenshot of the
+// demonstration street through the real SDL + OpenGL backend.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <set>
+
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/platform/desktop_io.h"
+#include "engine/platform/gl_shaders.h"
+#include "engine/platform/input_mapper.h"
+#include "engine/platform/platform.h"
+#ifdef RUNNER_HAVE_ENG_UI
+#include "engine/ui/ui.h"
+#endif
+#ifdef RUNNER_HAVE_DEMO
+#include "src/screens/demo_scene.h"
+#endif
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+using namespace eng;
+
+namespace {
+using M = DesktopInputMapper;
+using Act = std::function<void(M&)>;
+
+struct Step {
+    int frame;
+    Act act;
+};
+
+char Letter(TouchPhase p) {
+    return "BMSEC"[static_cast<int>(p)];
+}
+
+// Notes what the game hears of pausing.
+struct PauseLog : Component {
+    std::string* out = nullptr;
+    void OnApplicationPause(bool paused) override { *out += paused ? "pause " : "resume "; }
+};
+
+// Plays the actions into a mapper feeding a real input system; one line per frame saying
+// what the game sees: touches as phase, finger, position; "back"; a changed tilt.
+std::vector<std::string> Replay(const std::vector<Step>& steps, size_t frames) {
+    Engine e;
+    InputSystem in(e);
+    in.SetScreen(540, 960, 160);
+    M mapper(540, 960);
+    std::vector<std::string> seen;
+    float tilt = 0.0f;
+    std::string line;
+    GameObject::Create("Listener")->AddComponent<PauseLog>()->out = &line;
+    for (size_t f = 0; f < frames; ++f) {
+        for (const Step& s : steps)
+            if (s.frame == static_cast<int>(f)) s.act(mapper);
+        for (const InputEvent& ev : mapper.Frame()) in.Push(ev);
+        line.clear();
+        e.Step();
+        for (int i = 0; i < in.touchCount(); ++i) {
+            const Touch& t = in.GetTouch(i);
+            line += fmt::format("{}{}@{},{} ", Letter(t.phase), t.fingerId, static_cast<int>(t.position.x),
+                                static_cast<int>(t.position.y));
+        }
+        if (in.backKeyDown()) line += "back ";
+        if (in.acceleration().x != tilt) line += fmt::format("ax{:g} ", tilt = in.acceleration().x);
+        if (!line.empty()) line.pop_back();
+        seen.push_back(line);
+    }
+    return seen;
+}
+}  // namespace
+
+TEST(DesktopInputMapper, RecordedEventsBecomeTheGamesInput) {
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::string> expect;
+    };
+    const std::vector<Case> cases = {
+        {"click without travel is a tap over two frames",
+         {{0,
+           [](M& m) {
+               m.MouseDown(100, 200);
+               m.MouseUp(100, 200);
+           }}},
+         {"B0@100,200", "E0@100,200", ""}},
+        {"a drag moves the touch",
+         {{0, [](M& m) { m.MouseDown(100, 100); }},
+          {1,
+           [](M& m) {
+               m.MouseMove(120, 100);
+               m.MouseMove(150, 100);
+           }},
+          {2, [](M& m) { m.MouseUp(150, 110); }}},
+         {"B0@100,100", "M0@150,100", "E0@150,110", ""}},
+        {"a motion without the button pressed is nothing",
+         {{0,
+           [](M& m) {
+               m.MouseMove(10, 10);
+               m.MouseUp(10, 10);
+           }}},
+         {"", ""}},
+        {"an arrow key swipes from the centre",
+         {{0,
+           [](M& m) {
+               m.KeyDown(DesktopKey::Right);
+               m.KeyUp(DesktopKey::Right);
+           }}},
+         {"B1@270,480", "M1@306,480", "M1@342,480", "M1@378,480", "E1@378,480", ""}},
+        {"two keys at once swipe one after the other",
+         {{0,
+           [](M& m) {
+               m.KeyDown(DesktopKey::Left);
+               m.KeyDown(DesktopKey::Up);
+           }}},
+         {"B1@270,480", "M1@234,480", "M1@198,480", "M1@162,480", "E1@162,480", "B1@270,480", "M1@270,516",
+          "M1@270,552", "M1@270,588", "E1@270,588", ""}},
+        {"space taps", {{0, [](M& m) { m.KeyDown(DesktopKey::Tap); }}}, {"B1@270,480", "E1@270,480", ""}},
+        {"escape is the back key for one frame",
+         {{1, [](M& m) { m.KeyDown(DesktopKey::Back); }}},
+         {"", "back", ""}},
+        {"Q tilts left while held",
+         {{0, [](M& m) { m.KeyDown(DesktopKey::TiltLeft); }},
+          {2, [](M& m) { m.KeyUp(DesktopKey::TiltLeft); }}},
+         {"ax-0.25", "", "ax0"}},
+        {"the stick tilts beyond its dead zone",
+         {{0, [](M& m) { m.StickX(0.1f); }},
+          {1, [](M& m) { m.StickX(1.0f); }},
+          {2, [](M& m) { m.StickX(-0.575f); }}},
+         {"", "ax0.25", "ax-0.125"}},
+        {"losing focus cancels a held finger",
+         {{0, [](M& m) { m.MouseDown(50, 60); }}, {1, [](M& m) { m.ReleaseAll(); }}},
+         {"B0@50,60", "C0@50,60", ""}},
+        {"touch-screen fingers get their own ids, reused when free",
+         {{0,
+           [](M& m) {
+               m.TouchDown(777, 10, 20);
+               m.TouchDown(5, 30, 40);
+           }},
+          {1, [](M& m) { m.TouchUp(777, 10, 20); }},
+          {2, [](M& m) { m.TouchDown(888, 70, 80); }}},
+         {"B2@10,20 B3@30,40", "E2@10,20 S3@30,40", "S3@30,40 B2@70,80"}},
+        {"losing focus and minimising pause once, regaining focus resumes",
+         {{0, [](M& m) { m.MouseDown(50, 60); }},
+          {1,
+           [](M& m) {
+               m.SetFocus(false);
+               m.SetFocus(false);
+           }},
+          {3, [](M& m) { m.SetFocus(true); }}},
+         {"B0@50,60", "pause C0@50,60", "", "resume"}},
+        {"a double click within one frame still shows every phase",
+         {{0,
+           [](M& m) {
+               m.MouseDown(5, 5);
+               m.MouseUp(5, 5);
+               m.MouseDown(9, 9);
+               m.MouseUp(9, 9);
+           }}},
+         {"B0@5,5", "E0@5,5", "B0@9,9", "E0@9,9", ""}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Replay(c.steps, c.expect.size()), c.expect) << c.name;
+}
+
+TEST(DesktopInputMapper, HeldKeysDoNotQueueABacklog) {
+    M m(540, 960);
+    for (int i = 0; i < 20; ++i) m.KeyDown(DesktopKey::Left);
+    int downs = 0;
+    for (int f = 0; f < 200 && !m.idle(); ++f)
+        for (const InputEvent& ev : m.Frame()) downs += ev.kind == InputEvent::Kind::Down;
+    EXPECT_EQ(downs, static_cast<int>(M::kMaxQueuedGestures));
+}
+
+TEST(DesktopAudio, KeepsTheDeviceAheadFromTheMixer) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Engine e;
+    AudioMixer mixer(e, 44100);
+    auto clip = std::make_shared<AudioClip>("Tone", std::vector<float>(44100 * 2, 0.25f), 44100);
+    auto* src = GameObject::Create("Speaker")->AddComponent<AudioSource>();
+    src->clip = clip;
+    src->Play();
+    DesktopAudio audio;
+    std::string err;
+    if (!audio.Open(44100, err)) GTEST_SKIP() << "no audio device: " << err;
+    audio.Pump(mixer, 1.0 / 60.0);
+    EXPECT_EQ(src->samplesPlayed(), static_cast<uint64_t>(44100 * DesktopAudio::kQueueSeconds));
+    audio.Pump(mixer, 1.0 / 60.0);  // still ahead: little or nothing more
+    EXPECT_LT(src->samplesPlayed(), static_cast<uint64_t>(44100 * DesktopAudio::kQueueSeconds * 1.5));
+    audio.Pump(mixer, 1.0);  // a very slow frame queues more, up to the cap
+    EXPECT_GT(src->samplesPlayed(), static_cast<uint64_t>(44100 * DesktopAudio::kQueueSeconds * 2));
+    EXPECT_LE(src->samplesPlayed(), static_cast<uint64_t>(44100 * DesktopAudio::kMaxQueueSeconds) + 441);
+}
+
+TEST(GlShaders, CompileAsGlslEs300ForPhones) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string err;
+    bool available = false;
+    bool ok = gl::CheckEsShaders(err, available);
+    if (!available) GTEST_SKIP() << "no GLES 3.0 context here: " << err;
+    EXPECT_TRUE(ok) << err;
+}
+
+#ifdef RUNNER_HAVE_DEMO
+namespace {
+struct Pixel {
+    int r, g, b;
+};
+}  // namespace
+
+TEST(DesktopPlatform, OffscreenScreenshotShowsSkyAndRoad) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string path = testing::TempDir() + "runner_demo_shot.png";
+    std::remove(path.c_str());
+    Engine e;
+    InputSystem input(e);
+    AudioMixer mixer(e);
+#ifdef RUNNER_HAVE_ENG_UI
+    UISystem ui(e);
+#endif
+    e.scenes().Register(0, "UI", BuildDemoScene);
+    auto platform = MakeDesktopPlatform(e, input, mixer);
+    ASSERT_NE(platform, nullptr);
+    PlatformConfig cfg;
+    cfg.screenshotPath = path;
+    cfg.screenshotFrame = 3;
+    std::string err;
+    if (!platform->Open(cfg, err)) {
+        // No display or context here is a reason to skip; our own shaders failing is not.
+        ASSERT_EQ(err.find("renderer failed"), std::string::npos) << err;
+        GTEST_SKIP() << "no OpenGL context here: " << err;
+    }
+    e.scenes().LoadScene(0);
+    for (int i = 0; i < 10 && !e.quitRequested(); ++i) e.Step();
+    EXPECT_TRUE(e.quitRequested());  // the screenshot ends the run
+
+    int w = 0, h = 0, n = 0;
+    stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr) << "no PNG at " << path;
+    ASSERT_EQ(w, 540);
+    ASSERT_EQ(h, 960);
+    auto at = [&](int x, int y) {
+        const stbi_uc* p =
+            px + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+        return Pixel{p[0], p[1], p[2]};
+    };
+    std::set<int> colours;
+    for (int y = 0; y < h; y += 7)
+        for (int x = 0; x < w; x += 7) colours.insert(at(x, y).r << 16 | at(x, y).g << 8 | at(x, y).b);
+    EXPECT_GT(colours.size(), 200u) << "the picture is (nearly) blank";
+    Pixel sky = at(w / 2, 40);
+    EXPECT_GT(sky.b, 200) << "sky " << sky.r << "," << sky.g << "," << sky.b;
+    EXPECT_GT(sky.b, sky.r + 15);
+    Pixel road = at(w / 2, h * 79 / 100);  // between the runner's feet and the buttons
+    EXPECT_LT(std::abs(road.r - road.g), 25) << "road " << road.r << "," << road.g << "," << road.b;
+    EXPECT_LT(std::abs(road.b - road.g), 40);
+    EXPECT_GT(road.g, 60);
+    EXPECT_LT(road.g, 170);
+    stbi_image_free(px);
+}
+#endif

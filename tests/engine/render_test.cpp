@@ -1,0 +1,284 @@
+// Meshes, render lists (culling, curve, batching), global shader values, cameras, particles.
+#include "engine/render/render.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+
+using namespace eng;
+
+namespace {
+// Every triangle's winding normal agrees with its vertices' normals, which are unit length.
+void ExpectSoundTriangles(const Mesh& m, const std::string& what) {
+    ASSERT_EQ(m.normals.size(), m.positions.size()) << what;
+    ASSERT_EQ(m.colors.size(), m.positions.size()) << what;
+    ASSERT_EQ(m.uvs.size(), m.positions.size()) << what;
+    ASSERT_EQ(m.indices.size() % 3, 0u) << what;
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+        for (int k = 0; k < 3; ++k) ASSERT_LT(m.indices[i + k], m.positions.size()) << what;
+        const Vec3 &a = m.positions[m.indices[i]], &b = m.positions[m.indices[i + 1]],
+                   &c = m.positions[m.indices[i + 2]];
+        Vec3 wind = glm::normalize(glm::cross(b - a, c - a));
+        for (int k = 0; k < 3; ++k) {
+            const Vec3& n = m.normals[m.indices[i + k]];
+            EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f) << what;
+            EXPECT_GT(glm::dot(n, wind), 0.99f) << what << " triangle " << i / 3;
+        }
+    }
+}
+
+// A camera at the origin looking along +z.
+struct CameraRig {
+    Engine engine;
+    Camera* cam;
+    explicit CameraRig(float far = 50.0f) {
+        GameObject* go = GameObject::Create("Cam");
+        go->SetTag("MainCamera");
+        cam = go->AddComponent<Camera>();
+        cam->farClipPlane = far;
+        Shader::ClearGlobals();
+        RenderSettings::Reset();
+    }
+    ~CameraRig() {
+        Shader::ClearGlobals();
+        RenderSettings::Reset();
+    }
+    MeshRenderer* Put(const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& mat,
+                      const Vec3& pos) {
+        GameObject* go = GameObject::Create("Thing");
+        go->transform().SetLocalPosition(pos);
+        return go->AddComponent<MeshRenderer>(mesh, mat);
+    }
+};
+}  // namespace
+
+TEST(Mesh, BuildersAreClosedOutwardAndSized) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<Mesh> mesh;
+        size_t triangles;
+        Vec3 size;
+        bool convexAroundOrigin;
+    };
+    const Case cases[] = {
+        {"box", Mesh::Box({1, 2, 3}), 12, {1, 2, 3}, true},
+        {"cylinder", Mesh::Cylinder(0.5f, 2.0f, 16), 64, {1, 2, 1}, true},
+        {"capsule", Mesh::Capsule(0.5f, 3.0f, 12), 0, {1, 3, 1}, true},
+        {"sphere", Mesh::Sphere(1.0f, 12, 8), 0, {2, 2, 2}, true},
+        {"plane", Mesh::Plane(4, 6), 2, {4, 0, 6}, false},
+        {"quad", Mesh::Quad(2, 3), 2, {2, 3, 0}, false},
+    };
+    for (const Case& c : cases) {
+        const Mesh& m = *c.mesh;
+        ExpectSoundTriangles(m, c.name);
+        if (c.triangles) {
+            EXPECT_EQ(m.triangleCount(), c.triangles) << c.name;
+        }
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(m.bounds.size()[k], c.size[k], 0.02f) << c.name << " axis " << k;
+        EXPECT_NEAR(glm::length(m.bounds.center), 0.0f, 0.02f) << c.name;
+        if (!c.convexAroundOrigin) continue;
+        for (size_t i = 0; i < m.indices.size(); i += 3) {
+            Vec3 centroid =
+                (m.positions[m.indices[i]] + m.positions[m.indices[i + 1]] + m.positions[m.indices[i + 2]]) /
+                3.0f;
+            EXPECT_GT(glm::dot(m.normals[m.indices[i]], centroid), 0.0f) << c.name << " faces inwards";
+        }
+    }
+    EXPECT_GT(Mesh::Plane()->normals[0].y, 0.99f);  // faces up
+    EXPECT_LT(Mesh::Quad()->normals[0].z, -0.99f);  // faces a camera looking along +z
+}
+
+TEST(Mesh, AppendMovesTintsAndKeepsMirroredWindingOutward) {
+    Mesh merged;
+    merged.Append(*Mesh::Box(), glm::translate(Mat4(1.0f), Vec3(5, 0, 0)), Vec4(1, 0, 0, 1));
+    uint32_t v = merged.version;
+    merged.Append(*Mesh::Box(), glm::scale(Mat4(1.0f), Vec3(-2, 1, 1)));  // a mirror
+    EXPECT_GT(merged.version, v);
+    ExpectSoundTriangles(merged, "merged");
+    EXPECT_EQ(merged.triangleCount(), 24u);
+    EXPECT_EQ(merged.colors.front(), Vec4(1, 0, 0, 1));
+    EXPECT_EQ(merged.colors.back(), Vec4(1.0f));
+    EXPECT_NEAR(merged.bounds.min().x, -1.0f, 1e-5f);
+    EXPECT_NEAR(merged.bounds.max().x, 5.5f, 1e-5f);
+    Mesh copy = merged;
+    EXPECT_NE(copy.uid(), merged.uid());  // the renderer must not mistake one for the other
+}
+
+TEST(RenderList, CullsByFarClipBehindAndOutsideTheView) {
+    CameraRig rig(50.0f);
+    auto box = Mesh::Box(Vec3(4.0f));
+    auto mat = Material::Make("Grey", Vec4(0.5f, 0.5f, 0.5f, 1));
+    struct Case {
+        Vec3 pos;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {{0, 0, 10}, true},     // ahead
+        {{0, 0, 51}, true},     // straddles the far clip
+        {{0, 0, 60}, false},    // beyond it
+        {{0, 0, -10}, false},   // behind the camera
+        {{100, 0, 20}, false},  // far to the right
+        {{0, -40, 20}, false},  // far below
+    };
+    std::vector<MeshRenderer*> rs;
+    for (const Case& c : cases) rs.push_back(rig.Put(box, mat, c.pos));
+    RenderList list;
+    list.Build(*rig.cam, 540, 960);
+    for (size_t i = 0; i < rs.size(); ++i) {
+        bool found = false;
+        for (const RenderInstance& in : list.instances()) found = found || Vec3(in.model[3]) == cases[i].pos;
+        EXPECT_EQ(found, cases[i].drawn) << "case " << i;
+    }
+    EXPECT_EQ(list.culled, 4u);
+
+    // Disabled, inactive and masked-out renderers are not drawn either.
+    rs[0]->SetEnabled(false);
+    rs[1]->gameObject().SetActive(false);
+    list.Build(*rig.cam, 540, 960);
+    EXPECT_TRUE(list.instances().empty());
+    rs[0]->SetEnabled(true);
+    rs[0]->gameObject().SetLayer(5);
+    rig.cam->cullingMask = ~(1u << 5);
+    list.Build(*rig.cam, 540, 960);
+    EXPECT_TRUE(list.instances().empty());
+}
+
+TEST(RenderList, CurvedWorldKeepsWhatTheBendPullsIntoView) {
+    CameraRig rig(100.0f);
+    RenderSettings::Current().bendPerSquareUnit = 0.01f;              // 16 units down at 40 ahead
+    rig.Put(Mesh::Box(), Material::Make("A", Vec4(1)), {0, 30, 40});  // above the view's top (~23)
+    RenderList list;
+    list.Build(*rig.cam, 540, 960);
+    EXPECT_EQ(list.visible, 0u);
+    Shader::SetGlobalFloat("OffsetOn", 1.0f);
+    list.Build(*rig.cam, 540, 960);
+    EXPECT_EQ(list.visible, 1u);
+    EXPECT_FLOAT_EQ(list.bend, 0.01f);
+}
+
+TEST(RenderList, BatchesRepeatedMeshesAndSortsTransparentFarToNear) {
+    CameraRig rig(100.0f);
+    auto box = Mesh::Box(), ball = Mesh::Sphere();
+    const Vec4 colours[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    for (int i = 0; i < 9; ++i) rig.Put(box, Material::Make("C", colours[i % 3]), {0, 0, 5.0f + i});
+    rig.Put(ball, Material::Make("Ball", Vec4(1)), {1, 0, 8});
+    auto glass = Material::Make("Glass", Vec4(1, 1, 1, 0.5f));
+    for (float z : {10.0f, 30.0f, 20.0f}) rig.Put(box, glass, {0, 1, z});
+    auto shadow = std::make_shared<Material>();
+    shadow->shadow = true;
+    Shader::SetGlobalVector("_ShadowLightness", Vec4(0.7f, 0.7f, 0.7f, 0));
+    rig.Put(ball, shadow, {0, 0, 40});
+
+    RenderList list;
+    list.Build(*rig.cam, 540, 960);
+    const auto& b = list.batches();
+    ASSERT_EQ(b.size(), 4u);  // boxes, ball | shadow (40), glass (30, 20, 10)
+    EXPECT_FALSE(b[0].transparent);
+    EXPECT_EQ(b[0].count + b[1].count, 10u);
+    const RenderBatch& boxes = b[0].mesh == box.get() ? b[0] : b[1];
+    EXPECT_EQ(boxes.count, 9u);
+    EXPECT_EQ(list.instances()[boxes.first + 1].color, colours[1]);  // colour per instance, one call
+    EXPECT_TRUE(b[2].transparent);
+    EXPECT_EQ(b[2].mesh, ball.get());
+    EXPECT_NEAR(list.instances()[b[2].first].color.w, 0.3f, 1e-5f);  // shadow alpha = 1 - lightness
+    EXPECT_EQ(b[3].count, 3u);
+    float z0 = list.instances()[b[3].first].model[3].z, z2 = list.instances()[b[3].first + 2].model[3].z;
+    EXPECT_EQ(z0, 30.0f);
+    EXPECT_EQ(z2, 10.0f);
+}
+
+TEST(Shader, GlobalValuesByName) {
+    Shader::ClearGlobals();
+    EXPECT_FALSE(Shader::HasGlobal("OffsetOn"));
+    EXPECT_EQ(Shader::GetGlobalFloat("OffsetOn", 7.0f), 7.0f);
+    Shader::SetGlobalFloat("OffsetOn", 1.0f);
+    Shader::SetGlobalVector("_ShadowLightness", Vec4(0.7f, 0.7f, 0.7f, 0.0f));
+    EXPECT_EQ(Shader::GetGlobalFloat("OffsetOn"), 1.0f);
+    EXPECT_EQ(Shader::GetGlobalVector("_ShadowLightness"), Vec4(0.7f, 0.7f, 0.7f, 0.0f));
+    Shader::SetGlobalFloat("OffsetOn", 0.0f);
+    EXPECT_EQ(Shader::GetGlobalFloat("OffsetOn", 5.0f), 0.0f);  // set to 0 is not "unset"
+    Shader::SetGlobalFloat("_ShadowLightness", 0.2f);
+    EXPECT_EQ(Shader::GetGlobalVector("_ShadowLightness"), Vec4(0.2f, 0, 0, 0));
+    Shader::ClearGlobals();
+    EXPECT_FALSE(Shader::HasGlobal("_ShadowLightness"));
+}
+
+TEST(Camera, MainDepthOrderAndScreenMapping) {
+    Engine e;
+    GameObject* a = GameObject::Create("Preview");
+    auto* preview = a->AddComponent<Camera>();
+    preview->depth = 5;
+    preview->rect = {0.5f, 0.0f, 0.5f, 1.0f};
+    GameObject* m = GameObject::Create("Main");
+    m->SetTag("MainCamera");
+    auto* mainCam = m->AddComponent<Camera>();
+    m->transform().SetLocalPosition({0, 2, -5});
+    mainCam->depth = -1;
+    EXPECT_EQ(Camera::main(), mainCam);
+    std::vector<Camera*> all;
+    Camera::AllCameras(e, all);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0], mainCam);
+
+    Vec3 ahead = mainCam->WorldToScreenPoint({0, 2, 15}, 540, 960);
+    EXPECT_NEAR(ahead.x, 270.0f, 1e-3f);
+    EXPECT_NEAR(ahead.y, 480.0f, 1e-3f);
+    EXPECT_NEAR(ahead.z, 20.0f, 1e-4f);
+    EXPECT_NEAR(preview->WorldToScreenPoint({0, 0, 3}, 540, 960).x, 405.0f, 1e-3f);  // its half of the screen
+    m->transform().SetLocalEulerAngles({20, 30, 0});
+    for (Vec3 p : {Vec3(3, 1, 10), Vec3(-4, 6, 30)}) {
+        Vec3 s = mainCam->WorldToScreenPoint(p, 540, 960);
+        Vec3 back = mainCam->ScreenToWorldPoint(s, 540, 960);
+        EXPECT_NEAR(glm::length(back - p), 0.0f, 1e-3f);
+    }
+    mainCam->SetEnabled(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST(ParticleSystem, EmitsFadesStopsAndDies) {
+    Engine e;  // fixed steps of 1/60 s
+    GameObject* go = GameObject::Create("Sparks");
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->loop = false;
+    ps->duration = 0.5f;
+    ps->emissionRate = 20.0f;
+    ps->startLifetime = 0.4f;
+    ps->burstCount = 3;
+    ps->gravityModifier = 1.0f;
+    ps->Play();  // playOnAwake already played once: Play restarts the cycle
+    EXPECT_TRUE(ps->isPlaying());
+    EXPECT_GE(ps->particleCount(), 3);
+    for (int i = 0; i < 15; ++i) e.Step();  // 0.25 s
+    EXPECT_TRUE(ps->IsAlive());
+    EXPECT_NEAR(ps->particleCount(), 3 + 5, 2);      // the burst plus 20/s
+    EXPECT_LT(ps->particles()[0].velocity.y, 1.0f);  // launched at about 3 up, gravity pulls
+    EXPECT_LT(ps->ColorOf(ps->particles()[0]).w, 1.0f);
+    for (int i = 0; i < 20; ++i) e.Step();  // past the duration: no more emission
+    EXPECT_FALSE(ps->isPlaying());
+    EXPECT_TRUE(ps->IsAlive());  // the last ones still fly
+    for (int i = 0; i < 30; ++i) e.Step();
+    EXPECT_FALSE(ps->IsAlive());
+
+    ps->loop = true;
+    ps->maxParticles = 10;
+    ps->Play();
+    ps->Emit(50);
+    EXPECT_EQ(ps->particleCount(), 10);
+    ps->Stop(true);
+    EXPECT_FALSE(ps->IsAlive());
+}
+
+TEST(ParticleSystem, LeavesTheRunsRandomDrawsAlone) {
+    auto nextAfter = [](bool withParticles) {
+        Engine e;
+        Random::InitState(99);
+        if (withParticles) GameObject::Create("Fx")->AddComponent<ParticleSystem>()->emissionRate = 100.0f;
+        for (int i = 0; i < 10; ++i) e.Step();
+        return Random::Range(0, 1000000);
+    };
+    EXPECT_EQ(nextAfter(true), nextAfter(false));
+}
