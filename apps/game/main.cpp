@@ -21,11 +21,50 @@
 #ifdef RUNNER_HAVE_ENG_ANIM
 #include "engine/anim/animation.h"
 #endif
+#ifdef RUNNER_HAVE_ENG_UI
+#include "engine/ui/ui.h"
+#endif
+#ifdef RUNNER_HAVE_GAME_UI_ART
+#include "src/ui/sprite_art.h"
+#endif
+#ifdef RUNNER_HAVE_GAME_SOUNDS
+#include "src/audio/sound_bank.h"
+#endif
+#ifdef RUNNER_HAVE_GAME_RUN
+#include "src/run/global_data.h"
+#endif
+#ifdef RUNNER_HAVE_GAME_DATA
+#include "src/data/csv_data.h"
+#endif
 
 namespace {
 int Fail(const std::string& msg) {
     std::fprintf(stderr, "runner: %s\n", msg.c_str());
     return 2;
+}
+
+// The run settings a level card or the endless button would leave for the run scene.
+void ChooseRun(const GameOptions& o) {
+#ifdef RUNNER_HAVE_GAME_RUN
+    if (!o.endless && o.level == 0) return;  // the run's own defaults
+    if (o.endless) {
+        GlobalData::startGameMode = GameMode::EndlessMode;
+        return;
+    }
+    int level = o.level;
+    GlobalData::SelectedLevelIndex = level;
+    GlobalData::startGameMode = GameMode::Running;
+#ifdef RUNNER_HAVE_GAME_DATA
+    CSVData tables;  // flight levels start in the air; only the level table is needed here
+    bool quiet = eng::Log::SetConsoleQuiet(true);
+    int loaded = tables.LoadAll();
+    eng::Log::SetConsoleQuiet(quiet);
+    if (loaded > 0)
+        if (const MissionData* m = tables.Level(level); m && m->scene != 1) GlobalData::startGameMode = GameMode::FLy;
+#endif
+#else
+    (void)o;
+#endif
 }
 
 uint64_t ClockSeed() {
@@ -43,7 +82,22 @@ struct Systems {
 #ifdef RUNNER_HAVE_ENG_ANIM
     eng::AnimationSystem animation{eng::Engine::Current()};
 #endif
+#ifdef RUNNER_HAVE_ENG_UI
+    eng::UISystem ui{eng::Engine::Current()};  // after input: it reads touches
+#endif
 };
+
+// Art and sounds made in code, registered before the first scene asks for them.
+void LoadBuiltInContent(Systems& s) {
+#if defined(RUNNER_HAVE_ENG_UI) && defined(RUNNER_HAVE_GAME_UI_ART)
+    s.ui.SetAtlas(BuildSpriteAtlas());
+    eng::ui::RegisterLayoutLoader();
+#endif
+#ifdef RUNNER_HAVE_GAME_SOUNDS
+    RegisterSoundClips();
+#endif
+    (void)s;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,6 +105,9 @@ int main(int argc, char** argv) {
     if (int rc = ParseOptions(argc, argv, o); rc >= 0) return rc;
     std::string err;
     if (!CheckOptionPaths(o, err)) return Fail(err);
+#ifdef RUNNER_HAVE_GAME_UI_ART
+    if (!o.dumpAtlas.empty()) return DumpAtlasPng(o.dumpAtlas) ? 0 : Fail("cannot write '" + o.dumpAtlas + "'");
+#endif
     eng::InputScript script;
     if (!o.input.empty() && !script.Load(o.input, err, o.width, o.height)) return Fail(err);
 
@@ -66,6 +123,7 @@ int main(int argc, char** argv) {
         return Fail("unknown scene " + std::to_string(o.scene) + " (scenes: 0 menu, 1 run, 2 loading)");
 
     Systems systems(engine);
+    LoadBuiltInContent(systems);
     eng::PlatformConfig pc;
     pc.width = o.width;
     pc.height = o.height;
@@ -88,6 +146,7 @@ int main(int argc, char** argv) {
     }
 
     eng::Random::InitState(o.seedGiven ? o.seed : ClockSeed());
+    ChooseRun(o);
     if (!o.input.empty()) script.Attach(systems.input, engine);
     eng::InputRecorder recorder;
     if (!o.record.empty()) {

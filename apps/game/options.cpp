@@ -13,6 +13,9 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
                  "jump and slide; tap (Space / click) to fire the drone."};
     app.add_flag("--headless", o.headless, "Run without a window: fixed frame time, scripted input, silent audio");
     app.add_option("--scene", o.scene, "Scene to start in: 0 menu, 1 run, 2 loading (100: busy street benchmark)");
+    app.add_option("--level", o.level, "Level to run (1 to 99) when starting in the run or loading scene")
+        ->check(CLI::Range(1, 99));
+    app.add_flag("--endless", o.endless, "Run the endless mode instead of a level");
     app.add_option("--frames", o.frames, "Frames to run, then quit (headless default 600; 0 in a window: until closed)");
     app.add_option("--seed", o.seed, "Seed of the run's random generator")->each([&](const std::string&) { o.seedGiven = true; });
     app.add_option("--input", o.input, "Replay scripted input from FILE (format in the README)");
@@ -23,10 +26,12 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
     app.add_option("--quality", o.quality, "Quality level: low, medium or high (default: worked out from the machine)")
         ->check(CLI::IsMember({"low", "medium", "high"}));
     app.add_option("--screenshot", o.screenshot, "Render --frames frames, write a PNG to FILE and quit");
+    app.add_option("--dump-atlas", o.dumpAtlas, "Write the sprite atlas as a PNG to FILE and quit");
     app.add_flag("--benchmark", o.benchmark, "Print frames per second and draw calls when the run ends");
     app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
+    app.get_option("--level")->excludes(app.get_option("--endless"));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -68,7 +73,7 @@ bool CheckOptionPaths(const GameOptions& o, std::string& error) {
         error = "config folder '" + o.configDir + "' cannot be used (not a writable folder)";
         return false;
     }
-    for (const std::string* f : {&o.record, &o.trace, &o.screenshot})
+    for (const std::string* f : {&o.record, &o.trace, &o.screenshot, &o.dumpAtlas})
         if (!f->empty() && !WritableFile(*f)) {
             error = "cannot write '" + *f + "'";
             return false;

@@ -18,6 +18,9 @@ struct GameOptions {
     std::string quality;  // "", "low", "medium", "high"
     std::string screenshot;
     bool benchmark = false;
+    std::string dumpAtlas;
+    int level = 0;  // 0: not given
+    bool endless = false;
     int width = 540;
     int height = 960;
     bool fullscreen = false;

@@ -1,0 +1,39 @@
+// The drone that follows the runner and shoots targets ahead when the player taps.
+#pragma once
+
+#include "engine/core/engine.h"
+
+class PlayerController;
+
+class Pet : public eng::Component {
+public:
+    static inline bool enableShoot = true;
+    static constexpr float Shoot_Distance = 30.0f;
+    static constexpr float shootCDTime = 1.5f;
+
+    eng::Vec3 offset{-0.5f, 2.6f, -0.3f};
+    eng::Transform* followTarget = nullptr;
+    PlayerController* player = nullptr;
+    eng::GameObject* laser = nullptr;
+    float lerpX = 1.0f, lerpY = 1.0f, lerpZ = 2.0f;
+    float nextShootTime = 0.0f;
+    eng::Transform* mTransform = nullptr;
+    eng::Vec3 eulerAngle{0.0f}, targetPosition{0.0f}, currentPosition{0.0f}, followPosition{0.0f};
+    float dx = 0.0f, dy = 0.0f;
+    int numTotal = 0;
+    int numHave = 0;
+
+    // Creation: ammunition from the drone table and the record; off in a flight level.
+    void Awake() override;
+    // First enabled: the runner to follow.
+    void Start() override;
+    // Follows the runner after it has moved (running only).
+    void LateUpdate() override;
+
+    // One shot at the nearest target ahead, if the cool-down and the ammunition allow.
+    void Shoot();
+    // More shots; the HUD shows the new count.
+    void AddBulletNum(int num);
+    // Shots at the start of a run for a drone level (table row 0 plus its upgrades).
+    static int StartAmmo();
+};

@@ -1,0 +1,105 @@
+// The runner object of the run scene and its drone.
+#include "src/player/runner_builder.h"
+
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "src/player/pet.h"
+#include "src/player/player_animation.h"
+#include "src/player/player_controller.h"
+#include "src/player/player_state.h"
+
+namespace {
+
+// Capsule of the running figure: 0.3 wide as the flight code expects, about a person tall.
+constexpr float kCapsuleRadius = 0.3f;
+constexpr float kCapsuleHeight = 1.6f;
+
+eng::GameObject* Child(eng::GameObject* parent, const char* name, const eng::Vec3& pos, bool active) {
+    eng::GameObject* go = eng::GameObject::Create(name, &parent->transform(), active);
+    go->transform().SetLocalPosition(pos);
+    return go;
+}
+
+void LoadClipSets(PlayerAnimation& anim) {
+    if (auto d = PlayerAnimationData::Load("anim/skateboard.json")) anim.skateAnimationData = std::move(*d);
+    if (auto d = PlayerAnimationData::Load("anim/hoverboard.json")) anim.hoverAnimationData = std::move(*d);
+}
+
+void LoadJumpCurve(PlayerController& pc) {
+    std::string text;
+    if (!eng::Resources::LoadText("anim/jump_helper_curve.json", text)) return;
+    if (!pc.jumpHelperCurve.FromJson(text)) eng::Log::Error("Jump curve anim/jump_helper_curve.json: not a list of [time, value] keys");
+}
+
+// The layer of the invincible sphere; named here when the scene has not named it yet.
+int InvincibleLayer() {
+    int layer = eng::LayerMask::NameToLayer("Invincible");
+    if (layer >= 0) return layer;
+    constexpr int kInvincibleLayer = 10;
+    if (eng::LayerMask::SetLayerName(kInvincibleLayer, "Invincible")) return kInvincibleLayer;
+    eng::Log::Error("Layer {} is taken: the invincible sphere stays on the default layer", kInvincibleLayer);
+    return 0;
+}
+
+// A camera for the result pose, off until the pose shows.
+eng::GameObject* ResultCamera(eng::GameObject* runner, const char* name, const eng::Vec3& pos, float yaw) {
+    eng::GameObject* go = Child(runner, name, pos, false);
+    go->transform().SetLocalEulerAngles({10.0f, yaw, 0.0f});
+    go->AddComponent<eng::Camera>();
+    return go;
+}
+
+void AddVolumes(eng::GameObject* runner, PlayerController& pc, PlayerState& ps) {
+    // Coins inside this box are pulled to the runner while the magnet is on.
+    eng::GameObject* magnet = Child(runner, "Magnet", {0.0f, 1.0f, 4.0f}, false);
+    auto* box = magnet->AddComponent<eng::BoxCollider>();
+    box->isTrigger = true;
+    box->size = {9.0f, 4.0f, 14.0f};
+    ps.magnet = magnet;
+    // Obstacles touching this sphere are removed while the runner is invincible.
+    eng::GameObject* sphere = Child(runner, "InvincibleSphere", {0.0f, 1.0f, 2.0f}, false);
+    sphere->SetLayer(InvincibleLayer());
+    auto* ball = sphere->AddComponent<eng::SphereCollider>();
+    ball->isTrigger = true;
+    ball->radius = 3.0f;
+    pc.invincibleSphere = sphere;
+}
+
+void AddMarkers(eng::GameObject* runner, PlayerController& pc, PlayerState& ps) {
+    pc.coinTarget = &Child(runner, "CoinTarget", {0.0f, 1.0f, 0.3f}, true)->transform();
+    pc.magnetEffect = &Child(runner, "MagnetEffect", {0.0f, 1.0f, 0.0f}, false)->transform();
+    pc.shadowProject = Child(runner, "ShadowProject", {0.0f, 3.0f, 0.0f}, false);
+    ps.coinCollectedParticle = Child(runner, "CoinCollectedParticle", {0.0f, 1.0f, 0.0f}, false);
+    pc.failCamera = ResultCamera(runner, "FailCamera", {1.5f, 1.6f, -3.0f}, -20.0f);
+    pc.successCamera = ResultCamera(runner, "SuccessCamera", {0.0f, 1.4f, 3.0f}, 180.0f);
+}
+
+}  // namespace
+
+eng::GameObject* BuildRunner(eng::Engine& engine) {
+    eng::GameObject* runner = engine.CreateObject("Player");
+    runner->SetTag("Player");
+    auto* capsule = runner->AddComponent<eng::CharacterController>();
+    capsule->SetRadius(kCapsuleRadius);
+    capsule->SetHeight(kCapsuleHeight);
+    capsule->center = {0.0f, kCapsuleHeight * 0.5f, 0.0f};
+    auto* state = runner->AddComponent<PlayerState>();
+    auto* anim = runner->AddComponent<PlayerAnimation>();
+    LoadClipSets(*anim);
+    // Added last: its creation step looks the other parts up.
+    auto* pc = runner->AddComponent<PlayerController>();
+    LoadJumpCurve(*pc);
+    AddVolumes(runner, *pc, *state);
+    AddMarkers(runner, *pc, *state);
+    BuildPet(engine);
+    return runner;
+}
+
+eng::GameObject* BuildPet(eng::Engine& engine) {
+    eng::GameObject* pet = engine.CreateObject("Pet");
+    pet->transform().SetPosition({-0.5f, 2.6f, -0.3f});
+    pet->AddComponent<Pet>();
+    return pet;
+}

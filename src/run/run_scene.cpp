@@ -1,0 +1,97 @@
+// Scene 1: what a run needs, created in the order the run controller expects (the runner
+// before the controller, which finds it when it is created).
+#include "src/run/run_scene.h"
+
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "src/audio/audio_manager.h"
+#include "src/camera/camera_controller.h"
+#include "src/camera/camera_fade.h"
+#include "src/items/game_item_manager.h"
+#include "src/menus/open_box_win.h"
+#include "src/run/game_controller.h"
+#include "src/run/global_data.h"
+#include "src/screens/game_scene.h"
+#include "src/screens/game_win.h"
+#include "src/screens/services.h"
+#include "src/track/scene_objects_manager.h"
+#include "src/ui/ui_manager.h"
+#include "src/player/runner_builder.h"
+
+namespace {
+constexpr float kGroundLength = 6000.0f;
+
+template <class W>
+W* AddWindow(eng::GameObject* root, const char* name) {
+    return eng::GameObject::Create(name, &root->transform())->AddComponent<W>();
+}
+
+}  // namespace
+
+UIManager* BuildRunUI(eng::Engine& e) {
+    eng::GameObject* root = e.CreateObject("UI Root");
+    UIManager* ui = root->AddComponent<UIManager>();
+    ui->cameraFade = eng::GameObject::Create("CameraFade", &root->transform())->AddComponent<CameraFade>();
+    ui->gameWin = AddWindow<GameWin>(root, "GameWin");
+    ui->saveMeWin = AddWindow<WindowBase>(root, "SaveMeWin");
+    ui->pauseWin = AddWindow<WindowBase>(root, "PauseWin");
+    ui->resultWin = AddWindow<WindowBase>(root, "ResultWin");
+    ui->openBoxWin = AddWindow<OpenBoxWin>(root, "OpenBoxWin");
+    return ui;
+}
+
+void BuildRunManagers(eng::Engine& e) {
+    e.CreateObject("AudioManager")->AddComponent<AudioManager>();
+    e.CreateObject("SceneObjectsManager")->AddComponent<SceneObjectsManager>();
+    e.CreateObject("GameItemManager")->AddComponent<GameItemManager>();
+}
+
+namespace {
+
+void BuildCamera(eng::Engine& e) {
+    eng::GameObject* cam = e.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<eng::Camera>();
+    cam->AddComponent<CameraController>();
+}
+
+void BuildLight(eng::Engine& e) {
+    eng::GameObject* light = e.CreateObject("Directional Light");
+    light->transform().SetEulerAngles({50.0f, -30.0f, 0.0f});
+    light->AddComponent<eng::Light>();
+}
+
+// The street's look: asphalt and the two lines between the lanes.
+void AddGroundLook(eng::GameObject* ground, float length) {
+    auto asphalt = eng::Material::Make("Asphalt", {0.32f, 0.34f, 0.38f, 1.0f});
+    ground->AddComponent<eng::MeshRenderer>(eng::Mesh::Box({12.0f, 1.0f, length}), asphalt);
+    auto paint = eng::Material::Make("LanePaint", {0.95f, 0.95f, 0.90f, 1.0f});
+    auto line = eng::Mesh::Box({0.12f, 0.02f, length});
+    for (float x : {-GlobalDefine::PlayerGroundLaneOffset / 2.0f, GlobalDefine::PlayerGroundLaneOffset / 2.0f}) {
+        eng::GameObject* stripe = eng::GameObject::Create("LaneLine", &ground->transform());
+        stripe->transform().SetLocalPosition({x, 0.51f, 0.0f});
+        stripe->AddComponent<eng::MeshRenderer>(line, paint);
+    }
+}
+}  // namespace
+
+eng::GameObject* BuildFlatGround(eng::Engine& e, float length) {
+    eng::GameObject* ground = e.CreateObject("Ground");
+    ground->transform().SetPosition({0.0f, -0.5f, length / 2.0f - 50.0f});
+    auto* box = ground->AddComponent<eng::BoxCollider>();
+    box->size = {12.0f, 1.0f, length};
+    AddGroundLook(ground, length);
+    return ground;
+}
+
+void BuildRunScene(eng::Engine& e) {
+    RegisterServiceTemplates();
+    e.CreateObject("GameScene")->AddComponent<GameScene>();
+    BuildLight(e);
+    BuildFlatGround(e, kGroundLength);
+    BuildRunUI(e);
+    BuildRunManagers(e);
+    BuildRunner(e);  // before the camera and the controller, which look for it
+    BuildCamera(e);
+    e.CreateObject("GameController")->AddComponent<GameController>();
+}

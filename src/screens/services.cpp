@@ -1,0 +1,67 @@
+// The service objects that outlive scene loads, and their templates.
+#include "src/screens/services.h"
+
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "src/run/quality_manager.h"
+
+namespace {
+// Removes a surplus service object. Outside a frame the engine deletes at once, which must not
+// happen while the object is still being created, so it is switched off and goes a moment later.
+void RemoveSurplus(eng::GameObject& go) {
+    if (go.engine().inFrame()) {
+        eng::GameObject::Destroy(&go);
+        return;
+    }
+    go.SetActive(false);
+    eng::GameObject::Destroy(&go, 1e-6f);
+}
+}  // namespace
+
+void CSVDataHolder::Awake() {
+    if (CSVData::instance) {
+        // The first holder lives for the process; this one is not needed.
+        RemoveSurplus(gameObject());
+        return;
+    }
+    data_ = std::make_unique<CSVData>();
+    data_->LoadAll();
+    CSVData::instance = data_.get();
+    eng::GameObject::DontDestroyOnLoad(&gameObject());
+}
+
+void PlayerDataHolder::Awake() {
+    manager_ = std::make_unique<PlayerDataManager>();
+    if (!manager_->Register()) {
+        manager_.reset();
+        RemoveSurplus(gameObject());
+        return;
+    }
+    if (!PlayerDataManager::isLowQuality)
+        PlayerDataManager::isLowQuality = [] { return QualityManager::CurrentQuality() == Quality::Low; };
+    manager_->Load();
+    eng::GameObject::DontDestroyOnLoad(&gameObject());
+}
+
+void PlayerDataHolder::OnApplicationPause(bool paused) {
+    if (paused && manager_) manager_->Save();
+}
+
+void PlayerDataHolder::OnApplicationQuit() {
+    if (manager_) manager_->Save();
+}
+
+void RegisterServiceTemplates() {
+    if (!eng::Resources::TryLoad("Controller/CSVData"))
+        eng::Resources::RegisterTemplate("Controller/CSVData", [](eng::Transform* parent) {
+            eng::GameObject* go = eng::GameObject::Create("CSVData", parent);
+            go->AddComponent<CSVDataHolder>();
+            return go;
+        });
+    if (!eng::Resources::TryLoad("Controller/PlayerData"))
+        eng::Resources::RegisterTemplate("Controller/PlayerData", [](eng::Transform* parent) {
+            eng::GameObject* go = eng::GameObject::Create("PlayerData", parent);
+            go->AddComponent<PlayerDataHolder>();
+            return go;
+        });
+}
