@@ -2,6 +2,7 @@
 // the chosen scene in a window or headless.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "apps/game/options.h"
@@ -164,6 +165,10 @@ int main(int argc, char** argv) {
     if (!o.screenshot.empty()) frames = pc.screenshotFrame + 1;
     while (!engine.quitRequested() && (frames == 0 || engine.time().frameCount < frames)) engine.Step();
     engine.Quit();
+    if (!o.screenshot.empty() && !std::filesystem::exists(o.screenshot)) {
+        std::fprintf(stderr, "runner: the screenshot could not be written to '%s'\n", o.screenshot.c_str());
+        return 1;
+    }
     if (o.headless)
         std::printf("runner: %llu frames of scene %d (%s) headless, %.2f s of game time, seed %llu\n",
                     static_cast<unsigned long long>(engine.time().frameCount), engine.scenes().activeSceneIndex(),

@@ -13,6 +13,7 @@
 #include "engine/platform/desktop_io.h"
 #include "engine/platform/gl_renderer.h"
 #include "engine/platform/input_mapper.h"
+#include "engine/core/system_info.h"
 #include "engine/platform/platform.h"
 
 namespace eng {
@@ -187,6 +188,7 @@ bool DesktopPlatform::Open(const PlatformConfig& cfg, std::string& error) {
         error = "the OpenGL renderer failed: " + why;
         return false;
     }
+    SystemInfo::SetGraphicsMemorySize(gl::ReportedVideoMemoryMB());
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Info("No gamepad support: {}", SDL_GetError());
     std::string audioError;
     if (audio_.Open(mixer_.outputRate(), audioError)) {

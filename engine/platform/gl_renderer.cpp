@@ -1,6 +1,8 @@
 // The OpenGL renderer's 3D part: buffers, mesh and texture caches, cameras, sky and batches.
 #include "engine/platform/gl_renderer.h"
 
+#include <string_view>
+
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/log.h"
@@ -21,6 +23,25 @@ GLint ScissorInt(float v) {
 
 Renderer::~Renderer() {
     Shutdown();
+}
+
+int ReportedVideoMemoryMB() {
+    bool nvx = false, ati = false;
+    GLint n = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &n);
+    for (GLint i = 0; i < n; ++i) {
+        const char* ext = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (!ext) continue;
+        std::string_view e(ext);
+        nvx = nvx || e == "GL_NVX_gpu_memory_info";
+        ati = ati || e == "GL_ATI_meminfo";
+    }
+    GLint kb[4] = {0, 0, 0, 0};
+    if (nvx) glGetIntegerv(0x9048, kb);  // GPU_MEMORY_INFO_TOTAL_AVAILABLE_MEMORY_NVX
+    else if (ati) glGetIntegerv(0x87FB, kb);  // VBO_FREE_MEMORY_ATI: free, not total
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return kb[0] > 0 ? kb[0] / 1024 : -1;
 }
 
 bool Renderer::Init(std::string& error) {

@@ -14,6 +14,10 @@
 
 namespace eng::gl {
 
+// Video memory the driver reports through the NVX or ATI memory extensions, in megabytes;
+// -1 when it reports none (Mesa's software renderer, most integrated chips).
+int ReportedVideoMemoryMB();
+
 class Renderer {
 public:
     Renderer() = default;

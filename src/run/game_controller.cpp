@@ -149,7 +149,7 @@ void GameController::Update() {
 void GameController::UpdateSpeed() {
     float now = eng::Time::time();
     if (nextUpdateTime < now && GlobalData::startGameMode != GameMode::FLy) {
-        SetGameSpeed(std::min(gameSpeed() + 1.0f, kMaxSpeed));
+        SetGameSpeed(std::min(gameSpeed() + 1.0f, PlayerController::MaxSpeed));
         nextUpdateTime = now + updateSpeedInterval;
     }
 }

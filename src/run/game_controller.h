@@ -27,7 +27,6 @@ public:
     static inline GameController* instance = nullptr;
     static inline bool hasUseAd = false;
     static inline bool first3Star = false;
-    static constexpr float kMaxSpeed = 20.0f;  // PlayerController.MaxSpeed
 
     eng::Transform* player = nullptr;
     PlayerController* playerController = nullptr;

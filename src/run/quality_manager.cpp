@@ -2,10 +2,9 @@
 // video memory, unless the command line names a level.
 #include "src/run/quality_manager.h"
 
-#include <unistd.h>
-
 #include "engine/core/app_paths.h"
 #include "engine/core/log.h"
+#include "engine/core/system_info.h"
 
 namespace {
 Quality LevelFor(int mb, int highAbove, int mediumAbove) {
@@ -30,14 +29,12 @@ Quality QualityManager::FromName(std::string_view name) {
     return Quality::None;
 }
 
-int QualityManager::SystemMemoryMB() {
-    long pages = sysconf(_SC_PHYS_PAGES);
-    long pageSize = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || pageSize <= 0) return 0;
-    return static_cast<int>(static_cast<long long>(pages) * pageSize / (1024 * 1024));
-}
+int QualityManager::SystemMemoryMB() { return eng::SystemInfo::systemMemorySize(); }
 
-int QualityManager::GraphicsMemoryMB() { return graphicsMemoryMB_; }
+// A figure set by hand wins over what the platform learnt from the driver.
+int QualityManager::GraphicsMemoryMB() {
+    return graphicsMemoryMB_ >= 0 ? graphicsMemoryMB_ : eng::SystemInfo::graphicsMemorySize();
+}
 
 void QualityManager::SetGraphicsMemoryMB(int mb) { graphicsMemoryMB_ = mb; }
 

@@ -1,0 +1,96 @@
+// Runs the game executable: bad input is refused with exit code 2 and nothing written;
+// a scripted headless run is reproducible, traced and recorded.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Result {
+    int code;
+    std::string err;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("runner-cli-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the game with the arguments, data and config kept inside the test folder.
+    Result Run(const std::string& args) {
+        std::string errFile = (dir / "stderr.txt").string();
+        std::string cmd = std::string(RUNNER_EXE) + " --config-dir " + (dir / "cfg").string() + " " + args +
+                          " >" + (dir / "stdout.txt").string() + " 2>" + errFile;
+        int status = std::system(cmd.c_str());
+        std::ifstream in(errFile);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        fs::remove(errFile);
+        fs::remove(dir / "stdout.txt");
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ss.str()};
+    }
+    std::string P(const char* name) const { return (dir / name).string(); }
+    fs::path dir;
+};
+}  // namespace
+
+TEST_F(Cli, BadInputIsOneLineExitTwoAndWritesNothing) {
+    std::ofstream(P("bad.txt")) << "12 swipe sideways\n";
+    std::ofstream(P("afile")) << "not a folder";
+    struct Case {
+        std::string args;
+        std::string names;  // what the error line must name
+    };
+    const Case cases[] = {
+        {"--headless --scene 7", "7"},
+        {"--headless --input " + P("bad.txt"), P("bad.txt")},
+        {"--headless --input " + P("missing.txt"), P("missing.txt")},
+        {"--headless --data-dir " + P("afile") + "/save", P("afile")},
+        {"--headless --quality ultra", "ultra"},
+        {"--headless --frames many", "many"},
+    };
+    for (const Case& c : cases) {
+        Result r = Run(c.args + " --trace " + P("trace.jsonl") + " --record " + P("rec.txt"));
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.err.find(c.names), std::string::npos) << c.args << " -> " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(fs::exists(P("trace.jsonl")));
+        EXPECT_FALSE(fs::exists(P("rec.txt")));
+        EXPECT_FALSE(fs::exists(P("cfg")));
+    }
+}
+
+TEST_F(Cli, ScriptedHeadlessRunRepeatsAndRecordsWhatItReceived) {
+    std::string input = std::string(RUNNER_SOURCE_DIR) + "/content/demo/demo_input.txt";
+    std::string common = "--headless --scene 1 --level 3 --frames 700 --seed 5 --data-dir " + P("data");
+    ASSERT_EQ(Run(common + " --input " + input + " --trace " + P("a.jsonl") + " --record " + P("rec.txt")).code, 0);
+    // Replaying the recording gives the same run frame for frame.
+    ASSERT_EQ(Run(common + " --input " + P("rec.txt") + " --trace " + P("b.jsonl")).code, 0);
+    std::ifstream a(P("a.jsonl")), b(P("b.jsonl"));
+    std::string la, lb;
+    int lines = 0;
+    double minX = 0;
+    while (std::getline(a, la)) {
+        ASSERT_TRUE(std::getline(b, lb));
+        ASSERT_EQ(la, lb) << "frame " << lines + 1;
+        auto j = nlohmann::json::parse(la);
+        minX = std::min(minX, j["pos"][0].get<double>());
+        ++lines;
+    }
+    EXPECT_EQ(lines, 700);
+    EXPECT_LT(minX, -1.0);  // the swipe left at frame 300 moved the runner to the left lane
+    EXPECT_TRUE(fs::exists(P("data")));  // the record was saved on quit
+}
