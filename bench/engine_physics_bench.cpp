@@ -45,11 +45,12 @@ std::vector<Transform*> BuildMovers(Engine& e) {
     return movers;
 }
 
+// Movers run at five different speeds, so they keep passing through the statics.
 void Advance(std::vector<Transform*>& movers, float dz) {
-    for (Transform* t : movers) {
-        Vec3 p = t->localPosition();
-        p.z = std::fmod(p.z + dz, kTrack);
-        t->SetLocalPosition(p);
+    for (size_t i = 0; i < movers.size(); ++i) {
+        Vec3 p = movers[i]->localPosition();
+        p.z = std::fmod(p.z + dz * (1.0f + 0.1f * static_cast<float>(i % 5)), kTrack);
+        movers[i]->SetLocalPosition(p);
     }
 }
 }  // namespace
@@ -72,6 +73,7 @@ static void BM_TriggerPass300Moving300Static(benchmark::State& state) {
         ++frames;
     }
     state.counters["allocs/frame"] = static_cast<double>(bench::AllocCount() - a0) / static_cast<double>(frames);
+    state.counters["enters/frame"] = static_cast<double>(hits) / static_cast<double>(frames + 120);
     state.counters["contacts"] = static_cast<double>(world.contactCount());
     state.counters["narrow/frame"] = static_cast<double>(world.narrowTests());
     benchmark::DoNotOptimize(hits);
