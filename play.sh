@@ -11,6 +11,11 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$game" "$@"
 fi
 echo "No display found: playing a scripted demo run headless instead."
-"$game" --headless --scene 1 --frames 1800 --seed 7 --input content/demo/demo_input.txt --trace build/demo_trace.jsonl "$@"
-echo "The run's frame-by-frame trace is in build/demo_trace.jsonl."
+# The demo keeps its own save and preferences, away from the player's.
+"$game" --headless --scene 1 --level 3 --frames 1800 --seed 7 --input content/demo/demo_input.txt \
+  --trace build/demo_trace.jsonl --data-dir build/demo-data --config-dir build/demo-config "$@" 2>/dev/null
+last=$(tail -n 1 build/demo_trace.jsonl)
+field() { printf '%s' "$last" | sed -n "s/.*\"$1\":\([^,}]*\).*/\1/p"; }
+echo "Demo run of level 3: $(field score) points, $(field coins) coins, $(printf '%.0f' "$(printf '%s' "$last" | sed -n 's/.*"pos":\[[^,]*,[^,]*,\([^]]*\)\].*/\1/p')") m run, runner state $(field state)."
+echo "Its frame-by-frame trace is in build/demo_trace.jsonl (fields: docs/trace.md)."
 echo "To play: run ./play.sh on a machine with a display (arrow keys or WASD swipe, Space taps, Esc goes back)."
