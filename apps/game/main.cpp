@@ -165,6 +165,7 @@ int main(int argc, char** argv) {
     if (!o.screenshot.empty()) frames = pc.screenshotFrame + 1;
     while (!engine.quitRequested() && (frames == 0 || engine.time().frameCount < frames)) engine.Step();
     engine.Quit();
+    engine.Shutdown();  // while the systems the components talk to are still there
     if (!o.screenshot.empty() && !std::filesystem::exists(o.screenshot)) {
         std::fprintf(stderr, "runner: the screenshot could not be written to '%s'\n", o.screenshot.c_str());
         return 1;

@@ -9,7 +9,12 @@
 
 namespace eng {
 namespace {
-AudioMixer* g_mixer = nullptr;
+// Mixers alive, newest last; the newest is current.
+std::vector<AudioMixer*>& Alive() {
+    static std::vector<AudioMixer*> alive;
+    return alive;
+}
+AudioMixer* Top() { return Alive().empty() ? nullptr : Alive().back(); }
 
 // Adds one voice into `out` (or only advances), returning false when a non-looping clip ended.
 bool MixVoice(const AudioClip& clip, double& pos, uint64_t& played, float gain, float step, bool loop, float* out,
@@ -50,7 +55,7 @@ void AudioSource::Awake() {
 }
 
 void AudioSource::OnDestroy() {
-    if (g_mixer) g_mixer->Remove(this);
+    if (AudioMixer* m = Top()) m->Remove(this);
 }
 
 void AudioSource::Play() {
@@ -58,14 +63,14 @@ void AudioSource::Play() {
     position_ = 0.0;
     playing_ = true;
     paused_ = false;
-    if (g_mixer) g_mixer->Add(this);
+    if (AudioMixer* m = Top()) m->Add(this);
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> c, float volumeScale) {
     if (!c) return;
     if (shots_.size() >= 8) shots_.erase(shots_.begin());  // a burst of coins must not pile up
     shots_.push_back({std::move(c), 0.0, volumeScale});
-    if (g_mixer) g_mixer->Add(this);
+    if (AudioMixer* m = Top()) m->Add(this);
 }
 
 void AudioSource::Stop() {
@@ -79,18 +84,19 @@ float AudioSource::time() const {
     return clip && clip->frequency() > 0 ? static_cast<float>(position_ / clip->frequency()) : 0.0f;
 }
 
-AudioMixer::AudioMixer(Engine& e, int outputRate) : engine_(e), previous_(g_mixer), rate_(outputRate) {
+AudioMixer::AudioMixer(Engine& e, int outputRate) : engine_(e), rate_(outputRate) {
     sources_.reserve(64);
     engine_.AddSystem(this);
-    g_mixer = this;
+    Alive().push_back(this);
 }
 
 AudioMixer::~AudioMixer() {
     engine_.RemoveSystem(this);
-    if (g_mixer == this) g_mixer = previous_;
+    auto& alive = Alive();
+    alive.erase(std::remove(alive.begin(), alive.end(), this), alive.end());
 }
 
-AudioMixer* AudioMixer::Current() { return g_mixer; }
+AudioMixer* AudioMixer::Current() { return Top(); }
 
 void AudioMixer::Add(AudioSource* s) {
     if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);

@@ -102,7 +102,6 @@ private:
     void Remove(AudioSource* s);
 
     Engine& engine_;
-    AudioMixer* previous_;
     int rate_;
     bool advanceWithFrames_ = true;
     double pendingFrames_ = 0.0;

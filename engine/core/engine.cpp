@@ -10,46 +10,69 @@
 
 namespace eng {
 namespace {
-Engine* g_current = nullptr;
+// Engines alive, newest last: the newest is current, whatever order they go in.
+std::vector<Engine*>& Alive() {
+    static std::vector<Engine*> alive;
+    return alive;
 }
+}  // namespace
+
+HookScope::HookScope(Engine& e) : e_(e) { ++e_.hookDepth_; }
+HookScope::~HookScope() { --e_.hookDepth_; }
 
 Engine::Engine(EngineConfig cfg)
     : cfg_(cfg),
       routines_(std::make_unique<RoutineScheduler>(time_)),
-      invokes_(std::make_unique<InvokeQueue>(time_)),
-      previous_(g_current) {
+      invokes_(std::make_unique<InvokeQueue>(time_)) {
     time_.maximumDeltaTime = cfg.maximumDeltaTime;
     objects_.reserve(1024);
     components_.reserve(2048);
-    g_current = this;
+    destroyQueue_.reserve(64);
+    destroyBatch_.reserve(64);
+    Alive().push_back(this);
 }
 
 Engine::~Engine() {
+    Shutdown();
+    auto& alive = Alive();
+    alive.erase(std::remove(alive.begin(), alive.end(), this), alive.end());
+}
+
+void Engine::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
     inFrame_ = true;  // hooks that ask for destruction now get it deferred, then dropped
+    HookScope scope(*this);
     routines_->Clear();
-    for (auto& o : objects_)
-        if (!o->destroyPending_) {
-            o->destroyPending_ = true;
-            for (auto& c : o->components_)
-                if (c->enabledCalled_) {
-                    c->enabledCalled_ = false;
-                    c->OnDisable();
-                }
-        }
-    for (auto& o : objects_)
-        for (auto& c : o->components_)
-            if (c->awoken_) c->OnDestroy();
+    // Index loops throughout: a hook may create objects (an effect spawned on destroy).
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (o->destroyPending_) continue;
+        o->destroyPending_ = true;
+        for (size_t j = 0; j < o->components_.size(); ++j)
+            if (Component* c = o->components_[j].get(); c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->OnDisable();
+            }
+    }
+    for (size_t i = 0; i < objects_.size(); ++i)
+        for (size_t j = 0; j < objects_[i]->components_.size(); ++j)
+            if (Component* c = objects_[i]->components_[j].get(); c->awoken_ && !c->destroyed_) {
+                c->destroyed_ = true;
+                c->OnDestroy();
+            }
     components_.clear();
     pending_.clear();
+    destroyQueue_.clear();
+    componentQueue_.clear();
     objects_.clear();
-    if (g_current == this) g_current = previous_;
 }
 
 Engine& Engine::Current() {
-    assert(g_current && "no engine alive");
-    return *g_current;
+    assert(!Alive().empty() && "no engine alive");
+    return *Alive().back();
 }
-Engine* Engine::CurrentOrNull() { return g_current; }
+Engine* Engine::CurrentOrNull() { return Alive().empty() ? nullptr : Alive().back(); }
 
 void Engine::SetFixedStep(bool fixed, float delta) {
     cfg_.fixedStep = fixed;
@@ -82,22 +105,22 @@ void Engine::Step() {
     }
     time_.Advance(realDelta);
 
-    for (System* s : systems_) s->BeginFrame();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();
     MergePending();
     RunStarts();
-    for (System* s : systems_) s->Physics();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Physics();
     RunUpdates(false);
     routines_->Tick();
     invokes_->Tick();
-    for (System* s : systems_) s->Animate();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Animate();
     RunUpdates(true);
-    for (System* s : systems_) s->AfterLate();
-    for (System* s : systems_) s->Render();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterLate();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
 
     FlushDestroyed();
     scenes_.EndOfFrame();
     if (trace_) trace_->EndFrame(*this);
-    for (System* s : systems_) s->EndFrame();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame();
     inFrame_ = false;
 }
 
@@ -170,18 +193,35 @@ void Engine::Destroy(GameObject* go, float delay) {
         DestroyNow(go);
         return;
     }
-    if (std::find(destroyQueue_.begin(), destroyQueue_.end(), go) == destroyQueue_.end())
-        destroyQueue_.push_back(go);
+    for (auto& r : destroyQueue_)
+        if (r.get() == go) return;
+    destroyQueue_.emplace_back(go);  // a Ref: the object may still go another way first
 }
 
 void Engine::Destroy(Component* c) {
-    if (!c) return;
-    GameObject* go = c->owner_;
-    if (c->enabledCalled_) {
-        c->enabledCalled_ = false;
-        c->OnDisable();
+    if (!c || c->destroyed_) return;
+    // Like objects, a component goes at the end of the frame: code running on it (its own
+    // Update, a routine) must not find itself freed.
+    if (inFrame_ || hookDepth_ > 0) {
+        for (auto& r : componentQueue_)
+            if (r.get() == c) return;
+        componentQueue_.emplace_back(c);
+        return;
     }
-    if (c->awoken_) c->OnDestroy();
+    DestroyComponentNow(c);
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    GameObject* go = c->owner_;
+    {
+        HookScope scope(*this);
+        c->destroyed_ = true;
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->OnDisable();
+        }
+        if (c->awoken_) c->OnDestroy();
+    }
     routines_->StopAll(c);
     invokes_->CancelAll(c);
     for (auto& slot : components_)
@@ -197,17 +237,25 @@ void Engine::DestroyImmediate(GameObject* go) {
 }
 
 void Engine::DestroyNow(GameObject* go) {
-    // Children first, so a parent's OnDestroy sees its children already gone.
-    while (!go->transform_.children_.empty()) DestroyNow(go->transform_.children_.back()->owner_);
-    go->destroyPending_ = true;
-    for (auto& c : go->components_) {
-        if (c->enabledCalled_) {
-            c->enabledCalled_ = false;
-            c->OnDisable();
-        }
+    Ref<GameObject> self(go);
+    {
+        HookScope scope(*this);  // what the hooks below ask to destroy or load waits
+        // Children first, so a parent's OnDestroy sees its children already gone.
+        while (!go->transform_.children_.empty()) DestroyNow(go->transform_.children_.back()->owner_);
+        go->destroyPending_ = true;
+        for (size_t i = 0; i < go->components_.size(); ++i)
+            if (Component* c = go->components_[i].get(); c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->OnDisable();
+            }
+        for (size_t i = 0; i < go->components_.size(); ++i)
+            if (Component* c = go->components_[i].get(); c->awoken_ && !c->destroyed_) {
+                c->destroyed_ = true;
+                c->OnDestroy();
+            }
     }
+    if (!self) return;
     for (auto& c : go->components_) {
-        if (c->awoken_) c->OnDestroy();
         routines_->StopAll(c.get());
         invokes_->CancelAll(c.get());
         for (auto& slot : components_)
@@ -224,20 +272,26 @@ void Engine::FlushDestroyed() {
     if (!timedDestroy_.empty()) {
         for (auto& t : timedDestroy_)
             if (t.go && time_.time >= t.at) {
-                if (std::find(destroyQueue_.begin(), destroyQueue_.end(), t.go.get()) == destroyQueue_.end())
-                    destroyQueue_.push_back(t.go.get());
+                GameObject* go = t.go.get();
                 t.go.reset();
+                bool queued = false;
+                for (auto& r : destroyQueue_) queued = queued || r.get() == go;
+                if (!queued) destroyQueue_.emplace_back(go);
             }
         timedDestroy_.erase(std::remove_if(timedDestroy_.begin(), timedDestroy_.end(),
                                            [](const TimedDestroy& t) { return !t.go; }),
                             timedDestroy_.end());
     }
-    // A hook may queue more destructions; keep going until the queue is empty.
-    while (!destroyQueue_.empty()) {
-        std::vector<Ref<GameObject>> batch(destroyQueue_.begin(), destroyQueue_.end());
-        destroyQueue_.clear();
-        for (auto& r : batch)
+    // A hook may queue more destructions; keep going until both queues are empty.
+    while (!componentQueue_.empty() || !destroyQueue_.empty()) {
+        componentBatch_.swap(componentQueue_);
+        for (auto& r : componentBatch_)
+            if (Component* c = r.get(); c && !c->destroyed_) DestroyComponentNow(c);
+        componentBatch_.clear();
+        destroyBatch_.swap(destroyQueue_);
+        for (auto& r : destroyBatch_)
             if (GameObject* go = r.get(); go && !go->destroyPending_) DestroyNow(go);
+        destroyBatch_.clear();
     }
     if (dirtyComponents_) Compact();
 }
@@ -269,18 +323,26 @@ void Engine::AddSystem(System* s) {
 }
 void Engine::RemoveSystem(System* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
 
+// Only components that are awake on live objects hear about the app: one whose Awake has not
+// run yet has nothing to save.
 void Engine::SendApplicationPause(bool paused) {
+    HookScope scope(*this);
     for (size_t i = 0; i < objects_.size(); ++i)
         for (size_t j = 0; j < objects_[i]->components_.size(); ++j)
-            objects_[i]->components_[j]->OnApplicationPause(paused);
+            if (Component* c = objects_[i]->components_[j].get();
+                c->awoken_ && !c->destroyed_ && !objects_[i]->destroyPending_)
+                c->OnApplicationPause(paused);
 }
 
 void Engine::Quit() {
     if (quit_) return;
     quit_ = true;
+    HookScope scope(*this);
     for (size_t i = 0; i < objects_.size(); ++i)
         for (size_t j = 0; j < objects_[i]->components_.size(); ++j)
-            objects_[i]->components_[j]->OnApplicationQuit();
+            if (Component* c = objects_[i]->components_[j].get();
+                c->awoken_ && !c->destroyed_ && !objects_[i]->destroyPending_)
+                c->OnApplicationQuit();
 }
 
 void Engine::SetTrace(std::unique_ptr<TraceWriter> t) { trace_ = std::move(t); }
@@ -293,11 +355,18 @@ void Engine::UnloadSceneObjects() {
     inFrame_ = false;
     for (auto& r : roots)
         if (GameObject* go = r.get(); go && !go->destroyPending_) DestroyNow(go);
-    destroyQueue_.clear();
-    timedDestroy_.clear();
     inFrame_ = was;
+    // What was queued for the old scene's objects is gone with them; kept objects keep theirs.
+    destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(), [](auto& r) { return !r; }),
+                        destroyQueue_.end());
+    componentQueue_.erase(
+        std::remove_if(componentQueue_.begin(), componentQueue_.end(), [](auto& r) { return !r; }),
+        componentQueue_.end());
+    timedDestroy_.erase(std::remove_if(timedDestroy_.begin(), timedDestroy_.end(),
+                                       [](const TimedDestroy& t) { return !t.go; }),
+                        timedDestroy_.end());
     if (dirtyComponents_) Compact();
-    for (System* s : systems_) s->SceneUnloaded();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneUnloaded();
 }
 
 // ---- scenes ----
@@ -329,8 +398,8 @@ bool SceneManager::LoadScene(int index) {
         Log::Error("Scene {} couldn't be loaded because it has not been added to the build settings", index);
         return false;
     }
-    if (engine_.inFrame())
-        pending_ = index;
+    if (engine_.inFrame() || engine_.inHook())
+        pending_ = index;  // the caller's hook may still hold objects of the current scene
     else
         Activate(index);
     return true;
@@ -369,11 +438,13 @@ void SceneManager::EndOfFrame() {
 void SceneManager::Activate(int index) {
     const Entry* e = FindEntry(index);
     if (!e) return;
+    // Copies: the unload's hooks and the builder may register scenes.
+    Builder build = e->build;
+    std::string name = e->name;
     engine_.UnloadSceneObjects();
     active_ = index;
     ++loads_;
-    Log::Info("Load scene {} ({})", index, e->name);
-    Builder build = e->build;  // a builder may register scenes
+    Log::Info("Load scene {} ({})", index, name);
     build(engine_);
     engine_.FlushDestroyed();  // what the builder's hooks asked to remove
 }

@@ -22,6 +22,18 @@ class RoutineScheduler;
 class InvokeQueue;
 class TraceWriter;
 
+// Marks that component hooks are running, so destruction and scene loads they ask for wait.
+class HookScope {
+public:
+    explicit HookScope(Engine& e);
+    ~HookScope();
+    HookScope(const HookScope&) = delete;
+    HookScope& operator=(const HookScope&) = delete;
+
+private:
+    Engine& e_;
+};
+
 // A service that takes part in every frame at fixed points.
 class System {
 public:
@@ -97,9 +109,14 @@ public:
 
     // Runs one frame.
     void Step();
+    // Tears the scene down now (OnDisable, OnDestroy), while the systems are still alive;
+    // the destructor does it otherwise.
+    void Shutdown();
     // Runs frames until `frames` have passed or Quit was called.
     void Run(uint64_t frames);
     bool inFrame() const { return inFrame_; }
+    // True while component hooks run: destruction and scene loads asked for then wait.
+    bool inHook() const { return hookDepth_ > 0; }
 
     GameObject* CreateObject(std::string name, Transform* parent = nullptr, bool active = true);
     void Destroy(GameObject* go, float delay = 0.0f);
@@ -148,6 +165,7 @@ private:
     void RunUpdates(bool late);
     void FlushDestroyed();
     void DestroyNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
     void UnloadSceneObjects();
     void Compact();
 
@@ -162,7 +180,10 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // sorted by (executionOrder, creation)
     std::vector<Component*> pending_;     // created since the last merge
-    std::vector<GameObject*> destroyQueue_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<GameObject>> destroyBatch_;  // reused while flushing the queue
+    std::vector<Ref<Component>> componentQueue_;
+    std::vector<Ref<Component>> componentBatch_;
     struct TimedDestroy {
         Ref<GameObject> go;
         double at;
@@ -171,10 +192,10 @@ private:
     std::vector<System*> systems_;
     uint64_t seq_ = 0;
     bool inFrame_ = false;
-    int hookDepth_ = 0;  // > 0 while component hooks run outside a frame
+    bool shutDown_ = false;
+    int hookDepth_ = 0;  // > 0 while component hooks run
     bool quit_ = false;
     bool dirtyComponents_ = false;
-    Engine* previous_ = nullptr;
 };
 
 template <class T>

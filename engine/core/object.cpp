@@ -155,18 +155,6 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
     return Engine::Current().FindGameObjectsWithTag(tag);
 }
 
-// Marks that component hooks are running, so destruction they ask for is deferred.
-class HookScope {
-public:
-    explicit HookScope(Engine& e) : e_(e) { ++e_.hookDepth_; }
-    ~HookScope() { --e_.hookDepth_; }
-    HookScope(const HookScope&) = delete;
-    HookScope& operator=(const HookScope&) = delete;
-
-private:
-    Engine& e_;
-};
-
 void GameObject::AttachComponent(Component* c) {
     c->owner_ = this;
     engine_->Register(c);
@@ -275,12 +263,13 @@ void Component::StopCoroutine(RoutineHandle h) { engine().routines().Stop(h); }
 void Component::StopAllCoroutines() { engine().routines().StopAll(this); }
 
 void Component::OnMessage(std::string name, std::function<void(const Value&)> handler) {
+    auto fn = std::make_shared<const std::function<void(const Value&)>>(std::move(handler));
     for (auto& h : handlers_)
         if (h.first == name) {
-            h.second = std::move(handler);
+            h.second = std::move(fn);
             return;
         }
-    handlers_.emplace_back(std::move(name), std::move(handler));
+    handlers_.emplace_back(std::move(name), std::move(fn));
 }
 void Component::OnMessage(std::string name, std::function<void()> handler) {
     OnMessage(std::move(name), [h = std::move(handler)](const Value&) { h(); });
@@ -292,7 +281,7 @@ bool Component::CallMessage(std::string_view name, const Value& arg) {
     for (size_t i = 0; i < handlers_.size(); ++i)
         if (handlers_[i].first == name) {
             auto fn = handlers_[i].second;  // the handler may re-register itself
-            fn(arg);
+            (*fn)(arg);
             return true;
         }
     return false;

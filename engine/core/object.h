@@ -234,8 +234,10 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
+    bool destroyed_ = false;      // OnDestroy delivered
     uint64_t seq_ = 0;
-    std::vector<std::pair<std::string, std::function<void(const Value&)>>> handlers_;
+    // Shared, so a call copies a pointer, not the closure (no allocation per call).
+    std::vector<std::pair<std::string, std::shared_ptr<const std::function<void(const Value&)>>>> handlers_;
 };
 
 // ---- templates ----

@@ -45,6 +45,7 @@ public:
         RoutineWait wait;
         RoutineScheduler* scheduler = nullptr;
         Component* owner = nullptr;
+        uint64_t id = 0;  // this routine's entry in the scheduler
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }

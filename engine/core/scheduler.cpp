@@ -15,7 +15,8 @@ double SchedulerRealTime(const Routine::promise_type& p) { return p.scheduler->t
 bool Routine::await_suspend(Handle parent) {
     RoutineScheduler* s = parent.promise().scheduler;
     RoutineHandle child = s->Start(parent.promise().owner, std::move(*this));
-    if (!child) return false;  // finished at once: carry on without waiting
+    // Finished at once: carry on without waiting, unless the child stopped this routine too.
+    if (!child) return s->IsStopped(parent.promise().id);
     parent.promise().wait = {};
     parent.promise().wait.kind = RoutineWait::Kind::Routine;
     parent.promise().wait.routineId = child.id;
@@ -37,6 +38,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine r) {
     h.promise().scheduler = this;
     h.promise().owner = owner;
     uint64_t id = nextId_++;
+    h.promise().id = id;
     entries_.push_back({h, Ref<Component>(owner), id, time_.frameCount, false, false});
     ++ticking_;  // no compaction while a caller may hold entry positions
     Resume(id);
@@ -55,7 +57,11 @@ const RoutineScheduler::Entry* RoutineScheduler::FindEntry(uint64_t id) const {
 }
 
 void RoutineScheduler::Kill(Entry& e) {
+    if (e.dead && !e.h) return;
     e.dead = true;
+    // A routine stopped while it waits for a child takes the child with it.
+    if (e.h && !e.h.done() && e.h.promise().wait.kind == RoutineWait::Kind::Routine)
+        if (Entry* child = FindEntry(e.h.promise().wait.routineId); child && !child->dead) Kill(*child);
     // Destroying a frame that is running right now would pull the floor from under it;
     // such a routine is destroyed when it next suspends.
     if (e.running || !e.h) return;
@@ -82,6 +88,11 @@ void RoutineScheduler::Stop(RoutineHandle h) {
 void RoutineScheduler::StopAll(const Component* owner) {
     for (auto& e : entries_)
         if (!e.dead && e.owner.get() == owner) Kill(e);
+}
+
+bool RoutineScheduler::IsStopped(uint64_t id) const {
+    const Entry* e = FindEntry(id);
+    return !e || e->dead;
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle h) const {
@@ -135,7 +146,7 @@ void RoutineScheduler::Tick() {
 
 void InvokeQueue::Add(Component* owner, std::string_view name, float delay, float rate, std::function<void()> fn) {
     calls_.push_back({Ref<Component>(owner), std::string(name), time_.time + std::max(0.0f, delay), rate,
-                      std::move(fn), false});
+                      std::make_shared<const std::function<void()>>(std::move(fn)), false});
 }
 
 void InvokeQueue::Cancel(const Component* owner, std::string_view name) {
@@ -166,8 +177,8 @@ void InvokeQueue::Tick() {
             calls_[i].at += calls_[i].rate;
         else
             calls_[i].dead = true;
-        std::function<void()> fn = calls_[i].fn;  // the call may add to (and grow) the queue
-        fn();
+        auto fn = calls_[i].fn;  // the call may add to (and grow) the queue
+        (*fn)();
     }
     calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const Call& c) { return c.dead; }), calls_.end());
 }

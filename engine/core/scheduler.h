@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
     void Stop(RoutineHandle h);
     void StopAll(const Component* owner);
     bool IsRunning(RoutineHandle h) const;
+    // True when the routine was stopped (it may still be running up to its next wait).
+    bool IsStopped(uint64_t id) const;
     // Resumes every routine whose wait is over (once per frame).
     void Tick();
     size_t count() const;
@@ -67,7 +70,7 @@ private:
         std::string name;
         double at;
         float rate;  // > 0 repeats
-        std::function<void()> fn;
+        std::shared_ptr<const std::function<void()>> fn;  // shared: calling copies no closure
         bool dead;
     };
     const TimeState& time_;

@@ -5,8 +5,13 @@
 
 namespace eng {
 namespace {
-InputSystem* g_input = nullptr;
+// Input systems alive, newest last (the newest is current, whatever order they go in).
+std::vector<InputSystem*>& Alive() {
+    static std::vector<InputSystem*> alive;
+    return alive;
 }
+InputSystem* Top() { return Alive().empty() ? nullptr : Alive().back(); }
+}  // namespace
 
 const char* ToString(TouchPhase p) {
     switch (p) {
@@ -19,19 +24,21 @@ const char* ToString(TouchPhase p) {
     return "?";
 }
 
-InputSystem::InputSystem(Engine& e) : engine_(e), previous_(g_input) {
+InputSystem::InputSystem(Engine& e) : engine_(e) {
     queue_.reserve(32);
+    deferred_.reserve(8);
     touches_.reserve(10);
     engine_.AddSystem(this);
-    g_input = this;
+    Alive().push_back(this);
 }
 
 InputSystem::~InputSystem() {
     engine_.RemoveSystem(this);
-    if (g_input == this) g_input = previous_;
+    auto& alive = Alive();
+    alive.erase(std::remove(alive.begin(), alive.end(), this), alive.end());
 }
 
-InputSystem* InputSystem::Current() { return g_input; }
+InputSystem* InputSystem::Current() { return Top(); }
 
 void InputSystem::Push(const InputEvent& ev) { queue_.push_back(ev); }
 
@@ -63,10 +70,22 @@ void InputSystem::BeginFrame() {
     // Index loop: applying an event (quit, pause) may run code that pushes more.
     for (size_t i = 0; i < queue_.size(); ++i) {
         InputEvent ev = queue_[i];
+        // A finger that goes down and up within one frame still shows began, then ended.
+        if (EndsATouchThatBeganNow(ev)) {
+            deferred_.push_back(ev);
+            continue;
+        }
         if (recorder_) recorder_(engine_.time().frameCount, ev);
         Apply(ev);
     }
     queue_.clear();
+    queue_.swap(deferred_);
+}
+
+bool InputSystem::EndsATouchThatBeganNow(const InputEvent& ev) {
+    if (ev.kind != InputEvent::Kind::Up && ev.kind != InputEvent::Kind::Cancel) return false;
+    Touch* t = FindTouch(ev.finger);
+    return t && t->phase == TouchPhase::Began;
 }
 
 void InputSystem::Apply(const InputEvent& ev) {
@@ -111,17 +130,17 @@ void InputSystem::Apply(const InputEvent& ev) {
     }
 }
 
-int Input::touchCount() { return g_input ? g_input->touchCount() : 0; }
+int Input::touchCount() { return Top() ? Top()->touchCount() : 0; }
 Touch Input::GetTouch(int i) {
-    if (!g_input || i < 0 || i >= g_input->touchCount()) return Touch{};
-    return g_input->GetTouch(i);
+    if (!Top() || i < 0 || i >= Top()->touchCount()) return Touch{};
+    return Top()->GetTouch(i);
 }
-bool Input::GetBackKeyDown() { return g_input && g_input->backKeyDown(); }
-Vec3 Input::acceleration() { return g_input ? g_input->acceleration() : Vec3(0.0f, 0.0f, -1.0f); }
+bool Input::GetBackKeyDown() { return Top() && Top()->backKeyDown(); }
+Vec3 Input::acceleration() { return Top() ? Top()->acceleration() : Vec3(0.0f, 0.0f, -1.0f); }
 
-int Screen::width() { return g_input ? g_input->screenWidth() : 720; }
-int Screen::height() { return g_input ? g_input->screenHeight() : 1280; }
-float Screen::dpi() { return g_input ? g_input->dpi() : 160.0f; }
+int Screen::width() { return Top() ? Top()->screenWidth() : 720; }
+int Screen::height() { return Top() ? Top()->screenHeight() : 1280; }
+float Screen::dpi() { return Top() ? Top()->dpi() : 160.0f; }
 
 std::vector<std::pair<int, InputEvent>> Gesture::Expand(Kind k, int finger, int w, int h) {
     using K = InputEvent::Kind;

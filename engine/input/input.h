@@ -63,11 +63,12 @@ private:
     void Apply(const InputEvent& ev);
     Touch* FindTouch(int finger);
 
+    bool EndsATouchThatBeganNow(const InputEvent& ev);
+
     Engine& engine_;
-    InputSystem* previous_;
     std::vector<InputEvent> queue_;
+    std::vector<InputEvent> deferred_;  // ends of touches that began in the same frame
     std::vector<Touch> touches_;
-    std::vector<char> touchedThisFrame_;
     std::function<void(uint64_t, const InputEvent&)> recorder_;
     std::function<void(uint64_t, InputSystem&)> source_;
     bool backDown_ = false;

@@ -148,13 +148,13 @@ void InputRecorder::Attach(InputSystem& input) {
 
 std::string InputRecorder::Format(uint64_t frame, const InputEvent& ev) {
     switch (ev.kind) {
-        case K::Down: return fmt::format("{} down {} {:g} {:g}\n", frame, ev.finger, ev.x, ev.y);
-        case K::Move: return fmt::format("{} move {} {:g} {:g}\n", frame, ev.finger, ev.x, ev.y);
-        case K::Up: return fmt::format("{} up {} {:g} {:g}\n", frame, ev.finger, ev.x, ev.y);
+        case K::Down: return fmt::format("{} down {} {} {}\n", frame, ev.finger, ev.x, ev.y);
+        case K::Move: return fmt::format("{} move {} {} {}\n", frame, ev.finger, ev.x, ev.y);
+        case K::Up: return fmt::format("{} up {} {} {}\n", frame, ev.finger, ev.x, ev.y);
         case K::Cancel: return fmt::format("{} cancel {}\n", frame, ev.finger);
         case K::Back: return fmt::format("{} back\n", frame);
-        case K::Accel: return fmt::format("{} accel {:g} {:g} {:g}\n", frame, ev.x, ev.y, ev.z);
-        case K::Screen: return fmt::format("{} screen {:g} {:g} {:g}\n", frame, ev.x, ev.y, ev.z);
+        case K::Accel: return fmt::format("{} accel {} {} {}\n", frame, ev.x, ev.y, ev.z);
+        case K::Screen: return fmt::format("{} screen {} {} {}\n", frame, ev.x, ev.y, ev.z);
         case K::Pause: return fmt::format("{} pause\n", frame);
         case K::Resume: return fmt::format("{} resume\n", frame);
         case K::Quit: return fmt::format("{} quit\n", frame);

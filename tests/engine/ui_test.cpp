@@ -143,7 +143,8 @@ TEST_F(UIFixture, ClickMessagesAndDisabledButtons) {
     top->isEnabled = true;
     input.Push({K::Down, 0, 360, 640, 0});
     input.Push({K::Up, 0, 360, 640, 0});
-    e.Step();
+    e.Step();  // began
+    e.Step();  // ended: the input system holds the release over to the next frame
     EXPECT_EQ(topClicks, 2);
 }
 
