@@ -4,17 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/instances.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 
 namespace eng {
 namespace {
-// Mixers alive, newest last; the newest is current.
-std::vector<AudioMixer*>& Alive() {
-    static std::vector<AudioMixer*> alive;
-    return alive;
-}
-AudioMixer* Top() { return Alive().empty() ? nullptr : Alive().back(); }
+AudioMixer* Top() { return Instances<AudioMixer>::Current(); }
 
 // Adds one voice into `out` (or only advances), returning false when a non-looping clip ended.
 bool MixVoice(const AudioClip& clip, double& pos, uint64_t& played, float gain, float step, bool loop, float* out,
@@ -87,13 +83,12 @@ float AudioSource::time() const {
 AudioMixer::AudioMixer(Engine& e, int outputRate) : engine_(e), rate_(outputRate) {
     sources_.reserve(64);
     engine_.AddSystem(this);
-    Alive().push_back(this);
+    Instances<AudioMixer>::Add(this);
 }
 
 AudioMixer::~AudioMixer() {
     engine_.RemoveSystem(this);
-    auto& alive = Alive();
-    alive.erase(std::remove(alive.begin(), alive.end(), this), alive.end());
+    Instances<AudioMixer>::Remove(this);
 }
 
 AudioMixer* AudioMixer::Current() { return Top(); }

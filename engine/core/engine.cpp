@@ -4,18 +4,12 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/instances.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/trace.h"
 
 namespace eng {
-namespace {
-// Engines alive, newest last: the newest is current, whatever order they go in.
-std::vector<Engine*>& Alive() {
-    static std::vector<Engine*> alive;
-    return alive;
-}
-}  // namespace
 
 HookScope::HookScope(Engine& e) : e_(e) { ++e_.hookDepth_; }
 HookScope::~HookScope() { --e_.hookDepth_; }
@@ -29,13 +23,12 @@ Engine::Engine(EngineConfig cfg)
     components_.reserve(2048);
     destroyQueue_.reserve(64);
     destroyBatch_.reserve(64);
-    Alive().push_back(this);
+    Instances<Engine>::Add(this);
 }
 
 Engine::~Engine() {
     Shutdown();
-    auto& alive = Alive();
-    alive.erase(std::remove(alive.begin(), alive.end(), this), alive.end());
+    Instances<Engine>::Remove(this);
 }
 
 void Engine::Shutdown() {
@@ -69,10 +62,10 @@ void Engine::Shutdown() {
 }
 
 Engine& Engine::Current() {
-    assert(!Alive().empty() && "no engine alive");
-    return *Alive().back();
+    assert(Instances<Engine>::Current() && "no engine alive");
+    return *Instances<Engine>::Current();
 }
-Engine* Engine::CurrentOrNull() { return Alive().empty() ? nullptr : Alive().back(); }
+Engine* Engine::CurrentOrNull() { return Instances<Engine>::Current(); }
 
 void Engine::SetFixedStep(bool fixed, float delta) {
     cfg_.fixedStep = fixed;

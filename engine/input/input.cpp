@@ -3,14 +3,11 @@
 
 #include <algorithm>
 
+#include "engine/core/instances.h"
+
 namespace eng {
 namespace {
-// Input systems alive, newest last (the newest is current, whatever order they go in).
-std::vector<InputSystem*>& Alive() {
-    static std::vector<InputSystem*> alive;
-    return alive;
-}
-InputSystem* Top() { return Alive().empty() ? nullptr : Alive().back(); }
+InputSystem* Top() { return Instances<InputSystem>::Current(); }
 }  // namespace
 
 const char* ToString(TouchPhase p) {
@@ -29,13 +26,12 @@ InputSystem::InputSystem(Engine& e) : engine_(e) {
     deferred_.reserve(8);
     touches_.reserve(10);
     engine_.AddSystem(this);
-    Alive().push_back(this);
+    Instances<InputSystem>::Add(this);
 }
 
 InputSystem::~InputSystem() {
     engine_.RemoveSystem(this);
-    auto& alive = Alive();
-    alive.erase(std::remove(alive.begin(), alive.end(), this), alive.end());
+    Instances<InputSystem>::Remove(this);
 }
 
 InputSystem* InputSystem::Current() { return Top(); }

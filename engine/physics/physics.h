@@ -250,7 +250,6 @@ private:
     void Deliver();
 
     Engine& engine_;
-    PhysicsWorld* previous_ = nullptr;
     std::vector<Entry> entries_;
     std::vector<uint32_t> order_;
     std::vector<Pair> current_;

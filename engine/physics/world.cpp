@@ -5,12 +5,12 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/instances.h"
 #include "engine/core/log.h"
 #include "engine/physics/registry.h"
 
 namespace eng {
 namespace {
-PhysicsWorld* g_world = nullptr;
 
 uint64_t PairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a;
@@ -45,22 +45,22 @@ struct PhysicsWorld::Entry {
     const Component* body;
 };
 
-PhysicsWorld::PhysicsWorld(Engine& e) : engine_(e), previous_(g_world) {
+PhysicsWorld::PhysicsWorld(Engine& e) : engine_(e) {
     entries_.reserve(1024);
     order_.reserve(1024);
     current_.reserve(256);
     contacts_.reserve(256);
     events_.reserve(64);
     engine_.AddSystem(this);
-    g_world = this;
+    Instances<PhysicsWorld>::Add(this);
 }
 
 PhysicsWorld::~PhysicsWorld() {
     engine_.RemoveSystem(this);
-    if (g_world == this) g_world = previous_;
+    Instances<PhysicsWorld>::Remove(this);
 }
 
-PhysicsWorld* PhysicsWorld::Current() { return g_world; }
+PhysicsWorld* PhysicsWorld::Current() { return Instances<PhysicsWorld>::Current(); }
 
 void PhysicsWorld::Physics() {
     StepBodies(engine_.time().deltaTime);

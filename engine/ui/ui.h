@@ -407,7 +407,6 @@ private:
     uint32_t CameraMask(float* threshold) const;
     void Collect();
     Engine& engine_;
-    UISystem* previous_;
     std::shared_ptr<Atlas> atlas_;
     Canvas2D canvas_;
     std::vector<UIWidget*> widgets_;

@@ -1,13 +1,13 @@
 // The UI system: screen mapping, widget and target registries, draw order and hit testing.
 #include <algorithm>
 
+#include "engine/core/instances.h"
 #include "engine/input/input.h"
 #include "engine/ui/atlas.h"
 #include "engine/ui/ui.h"
 
 namespace eng {
 namespace {
-UISystem* g_ui = nullptr;
 
 bool Intersects(const Rect& a, const Rect& b) {
     return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
@@ -25,24 +25,27 @@ Rect BoundsOf(const Vec2 c[4]) {
 bool InClip(const UIPanel* p, const Vec2& pt) { return !p || p->IsVisible(pt); }
 }  // namespace
 
-UISystem::UISystem(Engine& e) : engine_(e), previous_(g_ui) {
+UISystem::UISystem(Engine& e) : engine_(e) {
     widgets_.reserve(512);
     targets_.reserve(128);
     items_.reserve(512);
     drawList_.reserve(512);
     engine_.AddSystem(this);
-    g_ui = this;
+    Instances<UISystem>::Add(this);
     UpdateScreen();
     Canvas2D::SetCurrent(&canvas_);
 }
 
 UISystem::~UISystem() {
     engine_.RemoveSystem(this);
-    if (Canvas2D::Current() == &canvas_) Canvas2D::SetCurrent(previous_ ? &previous_->canvas_ : nullptr);
-    if (g_ui == this) g_ui = previous_;
+    Instances<UISystem>::Remove(this);
+    if (Canvas2D::Current() == &canvas_) {
+        UISystem* next = Instances<UISystem>::Current();
+        Canvas2D::SetCurrent(next ? &next->canvas_ : nullptr);
+    }
 }
 
-UISystem* UISystem::Current() { return g_ui; }
+UISystem* UISystem::Current() { return Instances<UISystem>::Current(); }
 
 void UISystem::SetAtlas(std::shared_ptr<Atlas> atlas) { atlas_ = std::move(atlas); }
 
