@@ -89,7 +89,8 @@ void Engine::Step() {
     double realDelta = cfg_.fixedDelta;
     if (!cfg_.fixedStep && realClock_) {
         double now = realClock_();
-        if (realStart_ < 0) realStart_ = now - cfg_.fixedDelta;
+        // Picks up where the clock stands, so switching from fixed steps never runs it back.
+        if (realStart_ < 0) realStart_ = now - time_.realtime - cfg_.fixedDelta;
         double real = now - realStart_;
         realDelta = real - time_.realtime;
         time_.realtime = real;

@@ -227,7 +227,8 @@ void GameObject::BroadcastMessage(std::string_view method, const Value& arg, Sen
         stack.pop_back();
         if (!t->owner_->activeInHierarchy_) continue;
         all.push_back(t->owner_);
-        for (Transform* c : t->children_) stack.push_back(c);
+        // Reversed onto the stack, so children are visited in their order.
+        for (auto it = t->children_.rbegin(); it != t->children_.rend(); ++it) stack.push_back(*it);
     }
     bool any = false;
     for (GameObject* g : all) any = g->DeliverMessage(method, arg) || any;
