@@ -6,17 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "bench/alloc_counter.h"
 #include "engine/core/engine.h"
 #include "engine/core/scheduler.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
 
 using namespace eng;
-
-// Sanitizer runtimes offer allocation hooks; without one the allocation test is skipped.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
-                                                         void (*)(const volatile void*))
-    __attribute__((weak));
 
 namespace {
 struct Idle : Component {};
@@ -57,9 +53,6 @@ Routine Parent(Component* c, bool& ranOn) {
     ranOn = true;
 }
 
-thread_local long g_allocs = 0;
-void CountMalloc(const volatile void*, size_t) { ++g_allocs; }
-void NoFree(const volatile void*) {}
 }  // namespace
 
 // Destroying a component during a frame deletes it on the spot (Engine::Destroy(Component*)),
@@ -180,24 +173,20 @@ TEST(Review, StoppedParentRoutineDoesNotRunOnAfterItsChild) {
 // Every due InvokeRepeating call copies its std::function (and the named handler is copied
 // again in CallMessage): heap allocations in every steady-state frame.
 TEST(Review, RepeatingInvokeDoesNotAllocateInSteadyFrames) {
-    if (!__sanitizer_install_malloc_and_free_hooks) GTEST_SKIP() << "needs a sanitizer build";
     Engine e;
     auto* h = e.CreateObject("H")->AddComponent<Idle>();
     auto count = [&e](int frames) {
-        __sanitizer_install_malloc_and_free_hooks(CountMalloc, NoFree);
-        g_allocs = 0;
+        uint64_t before = bench::AllocCount();
         for (int i = 0; i < frames; ++i) e.Step();
-        long n = g_allocs;
-        __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
-        return n;
+        return bench::AllocCount() - before;
     };
     for (int i = 0; i < 10; ++i) e.Step();
-    EXPECT_EQ(count(60), 0);  // an idle frame allocates nothing
+    EXPECT_EQ(count(60), 0u);  // an idle frame allocates nothing
     int calls = 0;
     h->OnMessage("Tick", [&calls] { ++calls; });
     h->InvokeRepeating("Tick", 0.0f, 1.0f / 120.0f);  // due every frame
     for (int i = 0; i < 10; ++i) e.Step();             // warm up
-    EXPECT_EQ(count(60), 0);
+    EXPECT_EQ(count(60), 0u);
     EXPECT_GT(calls, 60);
 }
 
