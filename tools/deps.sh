@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libgl-dev libglm-dev libstb-dev
       nlohmann-json3-dev libfmt-dev libcli11-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
-      fonts-dejavu-core libgl1-mesa-dri)
+      fonts-dejavu-core libgl1-mesa-dri libegl1 libegl-mesa0 libgles2)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
