@@ -67,12 +67,11 @@ void PlayerAnimation::Init(bool isSkate) {
 }
 
 void PlayerAnimation::AddMissingClips() {
-    // The model's own clips win; clips of the set it lacks are added by name and length.
+    // The model's own clips win; clips of the set it lacks are added with their pose curves.
     if (!mAnimation || !currentAnimaitonData) return;
     for (const ClipRef* c : currentAnimaitonData->AllClips())
         if (!mAnimation->GetState(c->name))
-            // Moves hold their last pose at the end so "has it finished" stays answerable.
-            mAnimation->AddClip(eng::AnimationClip(c->name, c->length, c->loop ? eng::WrapMode::Loop : eng::WrapMode::ClampForever));
+            mAnimation->AddClip(c->MakeClip());
 }
 
 void PlayerAnimation::SetAnimSpeed() {

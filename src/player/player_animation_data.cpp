@@ -41,7 +41,61 @@ constexpr ClipField kClipFields[] = {
     {"win", &PlayerAnimationData::win},
 };
 
-// A clip is {"name": text, "length": seconds > 0}.
+// One key is [time, x, y, z] with the time inside the clip and not before the key ahead of it.
+bool ReadKey(const json& k, float length, std::vector<eng::Vec3Key>& keys) {
+    if (!k.is_array() || k.size() != 4) return false;
+    for (const json& v : k)
+        if (!v.is_number()) return false;
+    eng::Vec3Key key{k[0].get<float>(), {k[1].get<float>(), k[2].get<float>(), k[3].get<float>()}};
+    if (!(key.time >= 0.0f && key.time <= length + 1e-4f)) return false;
+    if (!keys.empty() && key.time < keys.back().time) return false;
+    keys.push_back(key);
+    return true;
+}
+
+// A curve is {"path": child path, "property": "position" or "euler", "keys": [[t, x, y, z], ...]};
+// two curves of one path with different properties make one transform curve.
+bool ReadCurve(const json& c, ClipRef& clip, std::string& why) {
+    why = "clip \"" + clip.name + "\" has a curve without path, property and keys";
+    if (!c.is_object() || !c.contains("path") || !c["path"].is_string() || !c.contains("property") ||
+        !c["property"].is_string() || !c.contains("keys") || !c["keys"].is_array() || c["keys"].empty())
+        return false;
+    const std::string path = c["path"].get<std::string>();
+    const std::string property = c["property"].get<std::string>();
+    if (property != "position" && property != "euler") {
+        why = "clip \"" + clip.name + "\" curve " + path + ": property must be position or euler";
+        return false;
+    }
+    eng::TransformCurve* curve = nullptr;
+    for (eng::TransformCurve& t : clip.curves)
+        if (t.path == path) curve = &t;
+    if (!curve) curve = &clip.curves.emplace_back(eng::TransformCurve{path, {}, {}});
+    std::vector<eng::Vec3Key>& keys = property == "position" ? curve->position : curve->euler;
+    if (!keys.empty()) {
+        why = "clip \"" + clip.name + "\" curve " + path + " has its " + property + " twice";
+        return false;
+    }
+    for (const json& k : c["keys"])
+        if (!ReadKey(k, clip.length, keys)) {
+            why = "clip \"" + clip.name + "\" curve " + path + ": keys are [time, x, y, z] in time order within the clip";
+            return false;
+        }
+    why.clear();
+    return true;
+}
+
+bool ReadCurves(const json& j, ClipRef& clip, std::string& why) {
+    if (!j.contains("curves")) return true;
+    if (!j["curves"].is_array()) {
+        why = "clip \"" + clip.name + "\" curves must be a list";
+        return false;
+    }
+    for (const json& c : j["curves"])
+        if (!ReadCurve(c, clip, why)) return false;
+    return true;
+}
+
+// A clip is {"name": text, "length": seconds > 0}, optionally with "loop" and "curves".
 bool ReadClip(const json& j, ClipRef& out, std::string& why) {
     if (!j.is_object() || !j.contains("name") || !j["name"].is_string() || !j.contains("length") ||
         !j["length"].is_number()) {
@@ -55,7 +109,7 @@ bool ReadClip(const json& j, ClipRef& out, std::string& why) {
         why = "clip \"" + out.name + "\" needs a name and a positive length";
         return false;
     }
-    return true;
+    return ReadCurves(j, out, why);
 }
 
 bool ReadClipList(const json& j, const char* key, std::vector<ClipRef>& out, std::string& why) {
@@ -100,6 +154,12 @@ bool ReadFrames(const json& j, PlayerAnimationData& d, std::string& why) {
 }
 
 }  // namespace
+
+eng::AnimationClip ClipRef::MakeClip() const {
+    eng::AnimationClip clip(name, length, loop ? eng::WrapMode::Loop : eng::WrapMode::ClampForever);
+    clip.curves = curves;
+    return clip;
+}
 
 std::vector<const ClipRef*> PlayerAnimationData::AllClips() const {
     std::vector<const ClipRef*> out;

@@ -1,17 +1,23 @@
 // The runner's clip sets (one per board kind): clip names and lengths, the jump clips' and
-// the slide clip's frame numbers. Read from content/anim/*.json at scene start.
+// the slide clip's frame numbers and the clips' pose curves. Read from content/anim/*.json at
+// scene start.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/anim/animation.h"
+
 // A clip of the model by name, with its length in seconds; an empty name means no clip.
 struct ClipRef {
     std::string name;
     float length = 0.0f;
     bool loop = false;  // runs on past its end (running, sprinting, falling)
+    std::vector<eng::TransformCurve> curves = {};  // limb poses by child path of the model; may be none
     bool empty() const { return name.empty(); }
+    // The playable clip: moves hold their last pose, loops run on.
+    eng::AnimationClip MakeClip() const;
 };
 
 // Frame numbers of the jump clips at 30 frames per second.

@@ -9,6 +9,7 @@
 #include "src/player/player_animation.h"
 #include "src/player/player_controller.h"
 #include "src/player/player_state.h"
+#include "src/player/runner_models.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ void AddMarkers(eng::GameObject* runner, PlayerController& pc, PlayerState& ps) 
 eng::GameObject* BuildRunner(eng::Engine& engine) {
     eng::GameObject* runner = engine.CreateObject("Player");
     runner->SetTag("Player");
+    RegisterRunnerModels();  // before the controller loads the chosen model
     auto* capsule = runner->AddComponent<eng::CharacterController>();
     capsule->SetRadius(kCapsuleRadius);
     capsule->SetHeight(kCapsuleHeight);
