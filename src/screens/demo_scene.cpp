@@ -272,13 +272,14 @@ GameObject* UiLabel(Transform* parent, const char* name, const std::string& text
     return go;
 }
 
-// The title slides in, the button pulses and counts its clicks.
+// The title slides in; the button pulses, counts its clicks and starts a run through the
+// loading scene (whose next scene is the run).
 void BuildDemoUi() {
     GameObject* root = GameObject::Create("UI Root");
     root->AddComponent<UICamera>();
     GameObject* title = UiLabel(&root->transform(), "Title", "RUNNER", 96, {0, 800, 0});
     TweenPosition::Begin(*title, 0.9f, {0, 540, 0})->method = UITweenMethod::BounceOut;
-    GameObject* counter = UiLabel(&root->transform(), "Counter", "Clicks: 0", 40, {0, -440, 0});
+    GameObject* counter = UiLabel(&root->transform(), "Counter", "Swipe to steer, tap to fire", 34, {0, -440, 0});
     GameObject* button = GameObject::Create("Button", &root->transform());
     button->transform().SetLocalPosition({0, -545, 0});
     const Atlas* atlas = UISystem::Current() ? UISystem::Current()->atlas() : nullptr;
@@ -294,11 +295,12 @@ void BuildDemoUi() {
     }
     bg->width = 320;
     bg->height = 100;
-    UiLabel(&button->transform(), "Caption", "TAP ME", 48, Vec3(0.0f))->GetComponent<UILabel>()->depth = 11;
+    UiLabel(&button->transform(), "Caption", "PLAY", 48, Vec3(0.0f))->GetComponent<UILabel>()->depth = 11;
     auto* btn = button->AddComponent<UIButton>();
     Ref<UILabel> label(counter->GetComponent<UILabel>());
     btn->onClick.push_back([label, clicks = 0]() mutable {
-        if (UILabel* l = label.get()) l->text = fmt::format("Clicks: {}", ++clicks);
+        if (UILabel* l = label.get()) l->text = fmt::format("Clicks: {} - off we go!", ++clicks);
+        Engine::Current().scenes().LoadScene(2);
     });
     auto* pulse = TweenScale::Begin(*button, 0.7f, Vec3(1.06f));
     pulse->style = UITweenStyle::PingPong;
