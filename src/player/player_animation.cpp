@@ -126,40 +126,36 @@ void PlayerAnimation::StartClip(const ClipRef& clip, float fade) {
     }
 }
 
-void PlayerAnimation::PlayAnimation(AnimationType type, float speed) {
-    const ClipRef* clip = ClipOrWarn(type);
-    if (!clip) return;
+eng::AnimationState* PlayerAnimation::Resolve(AnimationType type, const ClipRef*& clip) {
+    clip = ClipOrWarn(type);
+    if (!clip) return nullptr;
     eng::AnimationState* state = StateOf(*clip);
-    if (!state) {
-        eng::Log::Error("No such animaiton On Model!!!");
-        return;
-    }
+    if (!state) eng::Log::Error("No such animaiton On Model!!!");
+    return state;
+}
+
+void PlayerAnimation::PlayAnimation(AnimationType type, float speed) {
+    const ClipRef* clip = nullptr;
+    eng::AnimationState* state = Resolve(type, clip);
+    if (!state) return;
     MakeCurrent(state, *clip);
     state->speed = speed;
     StartClip(*clip, type == AnimationType::Squat ? 0.2f : 0.3f);
 }
 
 void PlayerAnimation::TryPlayAnimation(AnimationType type) {
-    const ClipRef* clip = ClipOrWarn(type);
-    if (!clip) return;
-    eng::AnimationState* state = StateOf(*clip);
-    if (!state) {
-        eng::Log::Error("No such animaiton On Model!!!");
-        return;
-    }
+    const ClipRef* clip = nullptr;
+    eng::AnimationState* state = Resolve(type, clip);
+    if (!state) return;
     if (state == currentAnimState) return;
     MakeCurrent(state, *clip);
     StartClip(*clip, 0.3f);
 }
 
 void PlayerAnimation::PlayAnimationInstant(AnimationType type) {
-    const ClipRef* clip = ClipOrWarn(type);
-    if (!clip) return;
-    eng::AnimationState* state = StateOf(*clip);
-    if (!state) {
-        eng::Log::Error("No such animaiton On Model!!!");
-        return;
-    }
+    const ClipRef* clip = nullptr;
+    eng::AnimationState* state = Resolve(type, clip);
+    if (!state) return;
     mAnimation->Stop();
     mAnimation->Play(clip->name);
     MakeCurrent(state, *clip);

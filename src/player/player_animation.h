@@ -106,6 +106,8 @@ private:
     void MakeCurrent(eng::AnimationState* state, const ClipRef& clip);
     void StartClip(const ClipRef& clip, float fade);
     const ClipRef* ClipOrWarn(AnimationType type);
+    // The clip of a type and its playing state; null (logged) when either is missing.
+    eng::AnimationState* Resolve(AnimationType type, const ClipRef*& clip);
 
     const ClipRef* currentClip_ = nullptr;  // points into the clip set; no copy per change
 };
