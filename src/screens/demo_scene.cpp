@@ -307,17 +307,21 @@ void BuildDemoUi() {
     pulse->method = UITweenMethod::EaseInOut;
 }
 #endif
+
+// Look, camera, road, both rows of buildings, street furniture and the figure.
+void BuildStreet(Kit& k, float far, float roadEnd, int buildings) {
+    SetUpLook(far);
+    BuildCamera(far);
+    BuildRoad(k, -20.0f, roadEnd);
+    BuildBuildings(k, buildings, -12.0f);
+    BuildStreetFurniture(k, -6.0f, far);
+    BuildRunner(k);
+}
 }  // namespace
 
 void BuildDemoScene(eng::Engine&) {
-    constexpr float far = 150.0f;
     Kit k;
-    SetUpLook(far);
-    BuildCamera(far);
-    BuildRoad(k, -20.0f, 200.0f);
-    BuildBuildings(k, 40, -12.0f);
-    BuildStreetFurniture(k, -6.0f, 150.0f);
-    BuildRunner(k);
+    BuildStreet(k, 150.0f, 200.0f, 40);
     for (int i = 0; i < 6; ++i) BuildCoin(k, {0.0f, 0.8f, 7.0f + 2.2f * static_cast<float>(i)});
     for (int i = 0; i < 5; ++i) {
         float f = static_cast<float>(i) / 4.0f;  // an arc over the barrier's lane
@@ -333,14 +337,8 @@ void BuildDemoScene(eng::Engine&) {
 }
 
 void BuildStreetBenchScene(eng::Engine&) {
-    constexpr float far = 220.0f;
     Kit k;
-    SetUpLook(far);
-    BuildCamera(far);
-    BuildRoad(k, -20.0f, 240.0f);
-    BuildBuildings(k, 60, -12.0f);
-    BuildStreetFurniture(k, -6.0f, 200.0f);
-    BuildRunner(k);
+    BuildStreet(k, 220.0f, 240.0f, 60);
     for (int i = 0; i < 200; ++i) {
         float lane = static_cast<float>(i % 3 - 1) * kLane;
         BuildCoin(k, {lane, 0.8f, 6.0f + 1.0f * static_cast<float>(i)});
