@@ -61,6 +61,29 @@ void BuildLight(eng::Engine& e) {
     light->AddComponent<eng::Light>();
 }
 
+// Keeps the flat ground under the runner: once the runner is past the middle of the ground,
+// the ground jumps ahead by half its length. Its top stays where it is, so nothing standing
+// on it notices; an endless run never reaches its end.
+class FlatGroundFollower : public eng::Component {
+public:
+    explicit FlatGroundFollower(float length) : length_(length) {}
+    void Update() override {
+        if (!runner_) {
+            eng::GameObject* p = eng::GameObject::FindWithTag("Player");
+            if (!p) return;
+            runner_ = eng::Ref<eng::GameObject>(p);
+        }
+        float z = runner_->transform().position().z;
+        while (z - transform().position().z > length_ * 0.25f) transform().AddPositionAxis(eng::Axis::Z, length_ * 0.5f);
+    }
+    // The ground must be in place before anything moves on it this frame.
+    int executionOrder() const override { return -1000; }
+
+private:
+    float length_;
+    eng::Ref<eng::GameObject> runner_;
+};
+
 // The street's look: asphalt and the two lines between the lanes.
 void AddGroundLook(eng::GameObject* ground, float length) {
     auto asphalt = eng::Material::Make("Asphalt", {0.32f, 0.34f, 0.38f, 1.0f});
@@ -81,6 +104,7 @@ eng::GameObject* BuildFlatGround(eng::Engine& e, float length) {
     auto* box = ground->AddComponent<eng::BoxCollider>();
     box->size = {12.0f, 1.0f, length};
     AddGroundLook(ground, length);
+    ground->AddComponent<FlatGroundFollower>(length);
     return ground;
 }
 
