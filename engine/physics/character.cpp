@@ -67,9 +67,9 @@ CollisionFlags CharacterController::Resolve(Frame& f, Vec3& pos, bool horizontal
             if (pen <= kSlop) continue;
             pushed = true;
             const Vec3& n = c.normal;
-            // A low box edge under the bottom sphere is a step: climb it like ground.
-            bool step = horizontal && c.edge && c.onShape.y - (pos.y + f.feet) <= stepOffset &&
-                        c.onShape.y < pos.y + f.offA.y;
+            // A low box edge under the bottom sphere is a step: climb it like ground. Also when
+            // settling down, so the seam between two boxes of one floor never holds us back.
+            bool step = c.edge && c.onShape.y - (pos.y + f.feet) <= stepOffset && c.onShape.y < pos.y + f.offA.y;
             if (n.y >= f.cosLimit || step) {
                 pos.y += pen / std::max(n.y, 0.2f);
                 flags = flags | CollisionFlags::Below;

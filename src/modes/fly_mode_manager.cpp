@@ -18,6 +18,11 @@ float FlyModeManager::FlyCharacterHeight() {
     return raised ? 100.5f + GlobalDefine::SlopeHeight : 100.5f;
 }
 
+float FlyModeManager::ItemHeight() {
+    bool raised = PlayerController::trackIsRaised && PlayerController::trackIsRaised();
+    return raised ? 99.8f + GlobalDefine::SlopeHeight : 99.8f;
+}
+
 void FlyModeManager::Awake() { instance_ = this; }
 
 void FlyModeManager::OnDestroy() {

@@ -17,6 +17,8 @@ public:
 
     // Height of the flying runner: 100.5, or 113.78 on the raised track.
     static float FlyCharacterHeight();
+    // Base height of flight pattern items: 99.8, or 113.08 on the raised track.
+    static float ItemHeight();
 
     // Becomes the scene's manager; leaves it when destroyed.
     void Awake() override;

@@ -16,7 +16,7 @@
 #include "src/run/run_services.h"
 #include "src/save/player_data.h"
 #include "src/screens/game_win.h"
-#include "src/track/scene_objects_manager.h"
+#include "src/items/scene_objects_manager.h"
 #include "src/tutorial/tutorial.h"
 #include "src/ui/ui_manager.h"
 #if __has_include("src/player/pet.h")

@@ -10,7 +10,7 @@
 #include "src/run/run_services.h"
 #include "src/save/player_data.h"
 #include "src/screens/game_win.h"
-#include "src/track/scene_objects_manager.h"
+#include "src/items/scene_objects_manager.h"
 
 namespace {
 int StoredStars(int level) {

@@ -9,5 +9,6 @@
 
 namespace run_order {
 constexpr int kRunController = -1000;  // before everything else of the game
+constexpr int kTrack = -900;           // sequencer, then the spawner and the placer it drives
 constexpr int kCamera = 1000;          // after everything else
 }  // namespace run_order

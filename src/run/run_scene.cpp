@@ -8,18 +8,26 @@
 #include "src/camera/camera_controller.h"
 #include "src/camera/camera_fade.h"
 #include "src/items/game_item_manager.h"
+#include "src/items/pickups.h"
+#include "src/items/scene_objects_manager.h"
+#include "src/player/player_state.h"
+#include "src/track/building_controller.h"
+#include "src/track/data_manager.h"
+#include "src/track/scene_manager.h"
 #include "src/menus/open_box_win.h"
 #include "src/run/game_controller.h"
 #include "src/run/global_data.h"
 #include "src/screens/game_scene.h"
 #include "src/screens/game_win.h"
 #include "src/screens/services.h"
-#include "src/track/scene_objects_manager.h"
+#include "src/items/scene_objects_manager.h"
 #include "src/ui/ui_manager.h"
 #include "src/player/runner_builder.h"
 
 namespace {
-constexpr float kGroundLength = 6000.0f;
+// The run camera's far clip: the spawner, the block placer and the pool sizes work from it,
+// and the fog ends before it so nothing pops into view.
+constexpr float kFarClip = 160.0f;
 
 template <class W>
 W* AddWindow(eng::GameObject* root, const char* name) {
@@ -43,7 +51,10 @@ UIManager* BuildRunUI(eng::Engine& e) {
 void BuildRunManagers(eng::Engine& e) {
     e.CreateObject("AudioManager")->AddComponent<AudioManager>();
     e.CreateObject("SceneObjectsManager")->AddComponent<SceneObjectsManager>();
+    e.CreateObject("DataManager")->AddComponent<DataManager>();
     e.CreateObject("GameItemManager")->AddComponent<GameItemManager>();
+    e.CreateObject("BuildingController")->AddComponent<BuildingController>();
+    e.CreateObject("SceneManager")->AddComponent<SceneManager>();
 }
 
 namespace {
@@ -51,8 +62,27 @@ namespace {
 void BuildCamera(eng::Engine& e) {
     eng::GameObject* cam = e.CreateObject("Main Camera");
     cam->SetTag("MainCamera");
-    cam->AddComponent<eng::Camera>();
+    cam->AddComponent<eng::Camera>()->farClipPlane = kFarClip;
     cam->AddComponent<CameraController>();
+}
+
+// The run's look, set afresh by every run: nothing carries over from the scene before.
+void SetUpLook() {
+    eng::RenderSettings::Reset();
+    eng::RenderSettings& rs = eng::RenderSettings::Current();
+    rs.skyTopColor = {0.24f, 0.56f, 0.92f};
+    rs.skyHorizonColor = {0.81f, 0.91f, 1.0f};
+    rs.fogColor = rs.skyHorizonColor;
+    rs.fogStartDistance = kFarClip * 0.4f;
+    rs.fogEndDistance = kFarClip * 0.94f;
+    rs.ambientLight = {0.62f, 0.64f, 0.72f};
+    eng::Shader::SetGlobalFloat("OffsetOn", 1.0f);
+    eng::Shader::SetGlobalVector("_ShadowLightness", eng::Vec4(0.7f, 0.7f, 0.7f, 0.0f));
+}
+
+// The runner's magnet volume pulls coins.
+void AddMagnet() {
+    if (PlayerState::instance && PlayerState::instance->magnet) PlayerState::instance->magnet->AddComponent<Magnet>();
 }
 
 void BuildLight(eng::Engine& e) {
@@ -60,62 +90,17 @@ void BuildLight(eng::Engine& e) {
     light->transform().SetEulerAngles({50.0f, -30.0f, 0.0f});
     light->AddComponent<eng::Light>();
 }
-
-// Keeps the flat ground under the runner: once the runner is past the middle of the ground,
-// the ground jumps ahead by half its length. Its top stays where it is, so nothing standing
-// on it notices; an endless run never reaches its end.
-class FlatGroundFollower : public eng::Component {
-public:
-    explicit FlatGroundFollower(float length) : length_(length) {}
-    void Update() override {
-        if (!runner_) {
-            eng::GameObject* p = eng::GameObject::FindWithTag("Player");
-            if (!p) return;
-            runner_ = eng::Ref<eng::GameObject>(p);
-        }
-        float z = runner_->transform().position().z;
-        while (z - transform().position().z > length_ * 0.25f) transform().AddPositionAxis(eng::Axis::Z, length_ * 0.5f);
-    }
-    // The ground must be in place before anything moves on it this frame.
-    int executionOrder() const override { return -1000; }
-
-private:
-    float length_;
-    eng::Ref<eng::GameObject> runner_;
-};
-
-// The street's look: asphalt and the two lines between the lanes.
-void AddGroundLook(eng::GameObject* ground, float length) {
-    auto asphalt = eng::Material::Make("Asphalt", {0.32f, 0.34f, 0.38f, 1.0f});
-    ground->AddComponent<eng::MeshRenderer>(eng::Mesh::Box({12.0f, 1.0f, length}), asphalt);
-    auto paint = eng::Material::Make("LanePaint", {0.95f, 0.95f, 0.90f, 1.0f});
-    auto line = eng::Mesh::Box({0.12f, 0.02f, length});
-    for (float x : {-GlobalDefine::PlayerGroundLaneOffset / 2.0f, GlobalDefine::PlayerGroundLaneOffset / 2.0f}) {
-        eng::GameObject* stripe = eng::GameObject::Create("LaneLine", &ground->transform());
-        stripe->transform().SetLocalPosition({x, 0.51f, 0.0f});
-        stripe->AddComponent<eng::MeshRenderer>(line, paint);
-    }
-}
 }  // namespace
-
-eng::GameObject* BuildFlatGround(eng::Engine& e, float length) {
-    eng::GameObject* ground = e.CreateObject("Ground");
-    ground->transform().SetPosition({0.0f, -0.5f, length / 2.0f - 50.0f});
-    auto* box = ground->AddComponent<eng::BoxCollider>();
-    box->size = {12.0f, 1.0f, length};
-    AddGroundLook(ground, length);
-    ground->AddComponent<FlatGroundFollower>(length);
-    return ground;
-}
 
 void BuildRunScene(eng::Engine& e) {
     RegisterServiceTemplates();
     e.CreateObject("GameScene")->AddComponent<GameScene>();
+    SetUpLook();
     BuildLight(e);
-    BuildFlatGround(e, kGroundLength);
     BuildRunUI(e);
     BuildRunManagers(e);
     BuildRunner(e);  // before the camera and the controller, which look for it
+    AddMagnet();
     BuildCamera(e);
     e.CreateObject("GameController")->AddComponent<GameController>();
 }

@@ -1,5 +1,5 @@
-// Scene 1, the run: the scene controller, the runner, the ground, the follow camera, the
-// run's managers and windows, and the run controller.
+// Scene 1, the run: the scene controller, the runner, the track (sequencer, spawner, block
+// placer), the follow camera, the run's managers and windows, and the run controller.
 #pragma once
 
 #include "engine/core/engine.h"
@@ -11,7 +11,6 @@ class UIManager;
 
 // The window manager with the run's windows and the screen fade.
 UIManager* BuildRunUI(eng::Engine& e);
-// Sound, scene effects and the item spawner.
+// Sound, scene effects, the pattern library, the item spawner, the block placer and the
+// track sequencer.
 void BuildRunManagers(eng::Engine& e);
-// The long flat ground the run stands on until the track lays its own blocks.
-eng::GameObject* BuildFlatGround(eng::Engine& e, float length);

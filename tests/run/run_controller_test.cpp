@@ -7,7 +7,7 @@
 #include "src/host/flurry_manager.h"
 #include "src/menus/open_box_win.h"
 #include "src/screens/game_win.h"
-#include "src/track/scene_objects_manager.h"
+#include "src/items/scene_objects_manager.h"
 #include "src/tutorial/tutorial.h"
 
 namespace {

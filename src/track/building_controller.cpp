@@ -1,0 +1,166 @@
+// The block placer.
+#include "src/track/building_controller.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/resources.h"
+#include "engine/render/render.h"
+#include "src/items/item_templates.h"
+#include "src/run/global_data.h"
+#include "src/run/quality_manager.h"
+#include "src/track/track_fallbacks.h"
+
+namespace {
+std::string BlockPath(int i) { return fmt::format("Block/{}", i); }
+
+eng::GameObject* BuildBlock(const BlockSpec& b, eng::Transform* parent) {
+    eng::GameObject* root = eng::GameObject::Create(fmt::format("Block{}_{}", static_cast<int>(b.type), b.index), parent);
+    if (!b.model.empty())
+        if (const eng::Template* t = eng::Resources::Load(b.model)) eng::Instantiate(t, &root->transform());
+    AddVolumes(root, b.volumes, ItemName::MaxItem);
+    auto* building = root->AddComponent<Building>();
+    building->length = b.length;
+    building->index = b.index;
+    building->type = b.type;
+    return root;
+}
+}  // namespace
+
+void RegisterBlockTemplates(const BlockCatalog& catalog) {
+    for (size_t i = 0; i < catalog.blocks.size(); ++i) {
+        BlockSpec b = catalog.blocks[i];
+        eng::Resources::RegisterTemplate(BlockPath(static_cast<int>(i)), [b](eng::Transform* parent) { return BuildBlock(b, parent); });
+    }
+}
+
+void BuildingController::UseCatalog(const BlockCatalog* catalog) { testCatalog_ = catalog; }
+
+void BuildingController::Awake() {
+    instance = this;
+    if (GlobalData::startGameMode == GameMode::FLy && track_fallbacks::kFlyModeReady) {
+        SetEnabled(false);
+        return;
+    }
+    std::string error;
+    if (testCatalog_) catalog_ = *testCatalog_;
+    else if (!LoadBlockCatalog(catalog_, error)) eng::Log::Error("{}", error);
+    RegisterBlockTemplates(catalog_);
+    bool low = QualityManager::CurrentQuality() <= Quality::Low;
+    for (size_t i = 0; i < catalog_.blocks.size(); ++i) {
+        // Weak devices never get bridges or slopes, so their blocks are not made.
+        if (low && i >= static_cast<size_t>(BuildingType::Bridge)) break;
+        const eng::Template* t = eng::Resources::Load(BlockPath(static_cast<int>(i)));
+        if (!t) break;
+        buildingTemplates.push_back(t);
+        buildingPoolSize.push_back(catalog_.blocks[i].pool);
+        pools_.push_back(std::make_unique<ItemPool>(t, catalog_.blocks[i].pool));
+    }
+    modeEndPos = 0.0f;
+    nextBuildingPos = 0.0f;
+    addBuildingCheckPos = removeBuildingCheckPos = kLowest;
+}
+
+void BuildingController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void BuildingController::ChangeMode(BuildingType type, float modeLength, float x, float y, float z, bool isFirst) {
+    basePos = {x, y, z};
+    currentBuildingType = type;
+    modeEndPos = z + modeLength;
+    nextBuildingPos = z;
+    if (isFirst) {
+        if (eng::Camera* c = eng::Camera::main()) {
+            cameraTransform = &c->transform();
+            farPlane = c->farClipPlane;
+        }
+        TryAddBuilding();
+        ComputeRemovePos();
+    }
+}
+
+void BuildingController::GameUpdate() {
+    if (!enabled()) return;
+    TryAddBuilding();
+    if (!GlobalData::IsLevelOne()) TryRemoveBuilding();
+}
+
+void BuildingController::TryAddBuilding() {
+    float camZ = cameraTransform ? cameraTransform->position().z : 0.0f;
+    while (camZ >= addBuildingCheckPos) {
+        int idx = GetNextBuildingIdx();
+        if (idx < 0) return;
+        float before = nextBuildingPos;
+        Lay(idx);
+        if (nextBuildingPos == before) return;  // a dry pool: try again next frame, never spin
+        addBuildingCheckPos = nextBuildingPos - farPlane;
+    }
+}
+
+void BuildingController::Lay(int idx) {
+    if (idx >= static_cast<int>(pools_.size())) {
+        eng::Log::Error("Error: {} >= {}", idx, pools_.size());
+        return;
+    }
+    eng::GameObject* go = pools_[static_cast<size_t>(idx)]->GetOne();
+    if (!go) {
+        ++misses_;
+        return;
+    }
+    go->transform().SetPosition({0.0f, basePos.y, nextBuildingPos});
+    Building* b = go->GetComponent<Building>();
+    activeBuildingQueue.Enqueue(eng::Ref<Building>(b));
+    if (activeBuildingQueue.Count() == 1) ComputeRemovePos();
+    nextBuildingPos += b ? b->length : 0.0f;
+}
+
+int BuildingController::GetNextBuildingIdx() {
+    if (modeEndPos < nextBuildingPos + 0.1f) return -1;
+    if (currentBuildingType != BuildingType::CityBuilding) return static_cast<int>(currentBuildingType);
+    float remaining = modeEndPos - nextBuildingPos;
+    if (remaining > 45.5f) return eng::Random::Range(0, 6);
+    switch (static_cast<int>(remaining + 0.1f)) {
+        case 45: return 4;
+        case 40: return 3;
+        case 35: return 0;
+        case 30: return 1;
+        case 20: return 2;
+        case 15: return 0;
+        case 25:
+        case 10:
+        case 5: eng::Log::Error("Building Left Lenght Error!"); return 0;
+        default: return 0;
+    }
+}
+
+void BuildingController::ComputeRemovePos() {
+    Building* oldest = activeBuildingQueue.Count() > 0 ? activeBuildingQueue.Top().get() : nullptr;
+    if (oldest) removeBuildingCheckPos = oldest->transform().position().z + oldest->length;
+}
+
+bool BuildingController::TryRemoveBuilding() {
+    float camZ = cameraTransform ? cameraTransform->position().z : 0.0f;
+    if (camZ < removeBuildingCheckPos || activeBuildingQueue.Count() == 0) return false;
+    Building* b = activeBuildingQueue.Dequeue().get();
+    if (b) {
+        int pool = b->index + static_cast<int>(b->type);
+        if (pool >= static_cast<int>(pools_.size())) eng::Log::Error("Error : {} >= {}", pool, pools_.size());
+        else pools_[static_cast<size_t>(pool)]->Destory(&b->gameObject());
+    }
+    if (activeBuildingQueue.Count() > 0) ComputeRemovePos();
+    return true;
+}
+
+void BuildingController::Clear() {
+    while (activeBuildingQueue.Count() > 0) {
+        Building* b = activeBuildingQueue.Dequeue().get();
+        if (!b) continue;
+        int pool = b->index + static_cast<int>(b->type);
+        if (pool < static_cast<int>(pools_.size())) pools_[static_cast<size_t>(pool)]->Destory(&b->gameObject());
+    }
+    modeEndPos = 0.0f;
+    nextBuildingPos = 0.0f;
+    addBuildingCheckPos = removeBuildingCheckPos = kLowest;
+}

@@ -1,0 +1,82 @@
+// The track sequencer: decides which segment (mode id) comes next and where it starts, and
+// hands each segment to the item spawner and the block placer once the camera has come
+// within the far clip distance of the current segment's end.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "src/track/block_catalog.h"
+#include "src/track/my_queue.h"
+
+struct ItemPattern;
+class PlayerController;
+
+class SceneManager : public eng::Component {
+public:
+    static inline SceneManager* instance = nullptr;
+    static constexpr int GameStartMode = 1000;
+    static constexpr int BeginMode = 1001;
+    static constexpr int ShootMode = 1002;
+    static constexpr int FlyEndMode = 1003;
+    static constexpr float FlyXFactor = 2.2222223f;
+    // Tries of the random draw before it takes the first entry it may (a list whose rules no
+    // entry can meet must not hang the run).
+    static constexpr int kMaxDraws = 64;
+
+    std::vector<int> availableModes;
+    MyQueue<int> modesQueue{8};
+    int lastModeIdx = -1;
+    bool isOnSlope = false;
+    eng::Vec3 basePos{0.0f, 0.0f, -3.0f};
+    float modeLength = 0.0f;
+    int currentMode = 0;
+    eng::Transform* cameraTransform = nullptr;
+    float farPlane = 1000.0f;
+    float checkModeEndPos = 0.0f;
+    bool buildingMode = false;
+    float lastBuildingTime = -120.0f;
+    PlayerController* pc = nullptr;
+    int laidSegments = 0;
+
+    // Becomes `instance`; the curved world on.
+    void Awake() override;
+    // Camera, far clip, mode list, the opening stretch.
+    void Start() override;
+    // At most one new segment, then the spawner and the placer.
+    void Update() override;
+    void OnDestroy() override;
+    int executionOrder() const override;
+
+    void SetMode(int mode, bool isFirst);
+    int GetNextModeID();
+    bool IsOk(int index) const;
+    void AddToQueue(int modeID) { modesQueue.Enqueue(modeID); }
+    void InitMode();
+    void Clear();
+    void SetBuildingTopItem();
+    void SetFallBuildingItem();
+    void FinishFallBuilding();
+    void StartFlyMode();
+    void EndFlyMode();
+    // Sweeps away every item and block the camera has passed (the tutorial).
+    void TryRemoveThings();
+
+    // Length, pattern, block type and x factor of a mode id, as the table of modes gives them.
+    struct ModeInfo {
+        float length = 0.0f;
+        const ItemPattern* pattern = nullptr;
+        BuildingType block = BuildingType::CityBuilding;
+        float xFactor = 1.0f;
+        bool known = false;
+    };
+    ModeInfo LookUp(int mode) const;
+
+private:
+    int SubstituteFallback(int mode);
+    float CameraZ() const;
+    bool RunnerSprints() const;
+    bool warnedBuilding_ = false;
+    bool warnedFly_ = false;
+    bool warnedDraw_ = false;
+};
