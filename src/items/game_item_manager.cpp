@@ -35,8 +35,26 @@ void ReadCamera(eng::Transform*& cam, float& farPlane) {
 
 void GameItemManager::UseCatalog(const ItemCatalog* catalog) { testCatalog_ = catalog; }
 
+namespace {
+// The runner's pickups go through the boost items of this library.
+void InstallPickupHooks() {
+    PlayerState::readBoostItem = [](eng::GameObject& go) {
+        PlayerState::BoostItemInfo info;
+        if (auto* b = go.GetComponent<BoostItem>(); b && go.activeInHierarchy()) {
+            info.type = b->boostType;
+            info.itemIdx = b->itemIdx;
+        }
+        return info;
+    };
+    PlayerState::collectBoostItem = [](eng::GameObject& go) {
+        if (auto* b = go.GetComponent<BoostItem>()) b->OnCollected();
+    };
+}
+}  // namespace
+
 void GameItemManager::Awake() {
     instance = this;
+    InstallPickupHooks();
     std::string error;
     if (testCatalog_) catalog_ = *testCatalog_;
     else if (!LoadItemCatalog(catalog_, error)) eng::Log::Error("{}", error);

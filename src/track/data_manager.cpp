@@ -13,6 +13,11 @@ void DataManager::Awake() {
         modesToUse = commandLineModes;
     }
     if (loaded) return;
+    if (testLibrary_) {
+        library = *testLibrary_;
+        loaded = true;
+        return;
+    }
     std::vector<std::string> errors;
     library.Load(errors);
     for (const std::string& e : errors) eng::Log::Error("Pattern library: {}", e);

@@ -37,6 +37,10 @@ public:
 
     bool loaded = false;
 
+    // The library the next manager uses instead of the content folder's (tests); null clears.
+    static void UseLibrary(const PatternLibrary* lib) { testLibrary_ = lib; }
+
 private:
+    static inline const PatternLibrary* testLibrary_ = nullptr;
     const ItemPattern* Pick(const std::vector<ItemPattern>& list, int select, const char* errorText);
 };

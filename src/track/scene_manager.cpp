@@ -135,6 +135,7 @@ void SceneManager::SetMode(int mode, bool isFirst) {
     basePos.y = isOnSlope ? GlobalDefine::SlopeHeight : 0.0f;
     if (currentMode >= 200 && currentMode <= 298) basePos.y = FlyItemHeight();
     checkModeEndPos = basePos.z + modeLength - farPlane;
+    history[static_cast<size_t>(laidSegments % 16)] = {currentMode, basePos.y, basePos.z};
     ++laidSegments;
     if (GameItemManager* items = GameItemManager::instance)
         items->ChangeMode(m.pattern, modeLength, basePos.x, basePos.y, basePos.z, m.xFactor, isFirst);

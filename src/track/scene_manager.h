@@ -3,6 +3,7 @@
 // within the far clip distance of the current segment's end.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -38,6 +39,17 @@ public:
     float lastBuildingTime = -120.0f;
     PlayerController* pc = nullptr;
     int laidSegments = 0;
+    // The last segments laid, oldest first from history[(laidSegments) % 16] (tests, tools).
+    struct Laid {
+        int mode = 0;
+        float y = 0.0f;
+        float z = 0.0f;
+    };
+    std::array<Laid, 16> history{};
+    // Segment `i` counted from the start of the run (0: the opening stretch), if still held.
+    const Laid* LaidAt(int i) const {
+        return i >= 0 && i < laidSegments && i >= laidSegments - 16 ? &history[static_cast<size_t>(i % 16)] : nullptr;
+    }
 
     // Becomes `instance`; the curved world on.
     void Awake() override;
