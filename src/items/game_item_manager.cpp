@@ -14,6 +14,7 @@
 #include "src/items/pickups.h"
 #include "src/items/runner_link.h"
 #include "src/items/track_events.h"
+#include "src/items/track_keep.h"
 #include "src/player/player_controller.h"
 #include "src/run/global_data.h"
 
@@ -98,7 +99,7 @@ void GameItemManager::ChangeMode(const ItemPattern* pattern, float, float x, flo
 
 void GameItemManager::GameUpdate() {
     TryAddObj();
-    if (!GlobalData::IsLevelOne()) TryRemoveObj();
+    if (!track_keep::keepPassed) TryRemoveObj();
 }
 
 void GameItemManager::TryAddObj() {

@@ -8,6 +8,7 @@
 #include "engine/core/resources.h"
 #include "engine/render/render.h"
 #include "src/items/item_templates.h"
+#include "src/items/track_keep.h"
 #include "src/run/global_data.h"
 #include "src/run/quality_manager.h"
 #include "src/track/track_fallbacks.h"
@@ -84,7 +85,7 @@ void BuildingController::ChangeMode(BuildingType type, float modeLength, float x
 void BuildingController::GameUpdate() {
     if (!enabled()) return;
     TryAddBuilding();
-    if (!GlobalData::IsLevelOne()) TryRemoveBuilding();
+    if (!track_keep::keepPassed) TryRemoveBuilding();
 }
 
 void BuildingController::TryAddBuilding() {

@@ -6,6 +6,7 @@
 #include "engine/render/render.h"
 #include "src/fsm/state_id.h"
 #include "src/items/game_item_manager.h"
+#include "src/items/track_keep.h"
 #include "src/modes/building_mode_mgr.h"
 #include "src/modes/fly_mode_manager.h"
 #include "src/player/player_controller.h"
@@ -62,6 +63,7 @@ void SceneManager::Update() {
         basePos.z += modeLength;
         SetMode(GetNextModeID(), false);
     }
+    track_keep::keepPassed = GlobalData::IsLevelOne() && CameraZ() < courseEnd_ + kCourseMargin;
     if (GameItemManager* items = GameItemManager::instance) items->GameUpdate();
     if (!FlyingLevel())
         if (BuildingController* blocks = BuildingController::instance) blocks->GameUpdate();
@@ -136,6 +138,10 @@ void SceneManager::SetMode(int mode, bool isFirst) {
     if (currentMode >= 200 && currentMode <= 298) basePos.y = FlyItemHeight();
     checkModeEndPos = basePos.z + modeLength - farPlane;
     history[static_cast<size_t>(laidSegments % 16)] = {currentMode, basePos.y, basePos.z};
+    // Level 1's guided course: the opening stretch and the begin and shooting patterns it starts with.
+    bool course = currentMode == GameStartMode || currentMode == BeginMode || currentMode == ShootMode;
+    if (!courseDone_ && course) courseEnd_ = basePos.z + modeLength;
+    if (!course) courseDone_ = true;
     ++laidSegments;
     if (GameItemManager* items = GameItemManager::instance)
         items->ChangeMode(m.pattern, modeLength, basePos.x, basePos.y, basePos.z, m.xFactor, isFirst);

@@ -84,6 +84,11 @@ public:
     };
     ModeInfo LookUp(int mode) const;
 
+    // Past this camera z, level 1 recycles its track like every other run (its guided course
+    // stays laid until then).
+    float CourseEnd() const { return courseEnd_; }
+    static constexpr float kCourseMargin = 30.0f;
+
 private:
     int SubstituteFallback(int mode);
     float CameraZ() const;
@@ -91,4 +96,6 @@ private:
     bool warnedBuilding_ = false;
     bool warnedFly_ = false;
     bool warnedDraw_ = false;
+    float courseEnd_ = 0.0f;
+    bool courseDone_ = false;
 };

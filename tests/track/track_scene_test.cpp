@@ -92,7 +92,7 @@ protected:
         engine.Step();
     }
     void StepToZ(float z) {
-        for (int i = 0; i < 6000 && Z() < z && State() != StateID::Die; ++i) engine.Step();
+        for (int i = 0; i < 60000 && Z() < z && State() != StateID::Die; ++i) engine.Step();
     }
     // Mode ids of the first `segments` segments after the opening stretch.
     std::vector<int> Sequence(int segments) {
@@ -230,17 +230,25 @@ TEST_F(TrackScene, ReviveClearsAheadBySpeed) {
     }
 }
 
-TEST_F(TrackScene, LevelOneKeepsItsTrackButOtherRunsRecycleIt) {
+TEST_F(TrackScene, LevelOneKeepsItsCourseThenRecyclesLikeEveryRun) {
+    lib.beginMode = Pattern(300, {});
     for (bool levelOne : {true, false}) {
-        Start(levelOne ? 1 : 2, {3});
-        StepToZ(400.0f);
+        Start(levelOne ? 1 : 2, {1001, 3});
+        Runner().invincible(true);
+        StepToZ(250.0f);  // within the course (it ends at 32 + 300)
         int laid = BuildingController::instance->LaidCount();
         if (levelOne) {
-            EXPECT_GT(laid, 15);  // nothing went back to its pool
+            EXPECT_GT(laid, 12);  // nothing went back to its pool
+            EXPECT_TRUE(BuildingController::instance->activeBuildingQueue.Top()->transform().position().z < 0.0f);
         } else {
             EXPECT_LT(laid, 12);
         }
+        // However long the run takes, the pools never run dry.
+        StepToZ(3000.0f);
+        EXPECT_LT(BuildingController::instance->LaidCount(), 12) << "level one: " << levelOne;
         EXPECT_EQ(BuildingController::instance->PoolMisses(), 0) << "level one: " << levelOne;
+        EXPECT_EQ(GameItemManager::instance->PoolMisses(), 0) << "level one: " << levelOne;
+        EXPECT_GT(Z(), 2990.0f);
     }
 }
 
