@@ -33,6 +33,7 @@
 #endif
 #ifdef RUNNER_HAVE_GAME_RUN
 #include "src/run/global_data.h"
+#include "src/track/data_manager.h"
 #endif
 #ifdef RUNNER_HAVE_GAME_DATA
 #include "src/data/csv_data.h"
@@ -47,6 +48,7 @@ int Fail(const std::string& msg) {
 // The run settings a level card or the endless button would leave for the run scene.
 void ChooseRun(const GameOptions& o) {
 #ifdef RUNNER_HAVE_GAME_RUN
+    DataManager::commandLineModes = o.modes;
     if (!o.endless && o.level == 0) return;  // the run's own defaults
     if (o.endless) {
         GlobalData::startGameMode = GameMode::EndlessMode;

@@ -31,6 +31,24 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
     app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
+    app.add_option("--modes", o.modes,
+                   "Developer: the track plays these segment ids (comma-separated, e.g. 3,7,100) instead of the level's")
+        ->delimiter(',')
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                int id = 0;
+                try {
+                    size_t used = 0;
+                    id = std::stoi(v, &used);
+                    if (used != v.size()) return "not a segment id: " + v;
+                } catch (const std::exception&) {
+                    return "not a segment id: " + v;
+                }
+                bool ok = (id >= 1 && id <= 98) || id == 100 || id == 110 || id == 120 || (id >= 200 && id <= 298) ||
+                          (id >= 1000 && id <= 1003);
+                return ok ? std::string() : "not a segment id: " + v;
+            },
+            "SEGMENT-ID"));
     app.get_option("--level")->excludes(app.get_option("--endless"));
     try {
         app.parse(argc, argv);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct GameOptions {
     bool headless = false;
@@ -24,6 +25,7 @@ struct GameOptions {
     int width = 540;
     int height = 960;
     bool fullscreen = false;
+    std::vector<int> modes;  // developer: the track plays this mode list
 };
 
 // Parses argv. Returns -1 to go on, else the exit code (0 for --help, 2 for bad input) after

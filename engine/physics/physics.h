@@ -20,7 +20,9 @@
 // the same body never report each other. A collider that is disabled, deactivated or destroyed
 // while inside simply stops counting (no exit call); overlapping again later enters again.
 // Components receive these calls whether or not they are enabled (an object that has become
-// inactive meanwhile receives nothing). Ray casts and CharacterController::Move read the
+// inactive meanwhile receives nothing). A character capsule that moved forward by more than
+// its radius since the last pass counts as the box its move swept, so a fast runner on a long
+// frame never passes through a thin trigger; a jump of more than kMaxSweep is a teleport. Ray casts and CharacterController::Move read the
 // colliders' current transforms and need no PhysicsWorld.
 #pragma once
 
@@ -196,6 +198,7 @@ public:
     void BuildShape(phys::Shape& out) const override;
 
 private:
+    friend class PhysicsWorld;
     struct Frame;
     void GatherObstacles(const Vec3& from, const Vec3& to, float margin);
     CollisionFlags Resolve(Frame& f, Vec3& pos, bool horizontal);
@@ -208,6 +211,8 @@ private:
     CollisionFlags flags_ = CollisionFlags::None;
     Vec3 velocity_{0.0f};
     std::vector<phys::Shape> obstacles_;  // reused by every Move
+    Vec3 lastTriggerPos_{0.0f};           // where the trigger pass saw it last
+    bool hasLastTriggerPos_ = false;
 };
 
 // The trigger pass of one engine, registered as a System (its Physics step).
@@ -242,6 +247,7 @@ private:
         bool enter;
     };
     void StepBodies(float dt);
+    static void SweepCapsule(CharacterController& cc, phys::Shape& shape);
     void Gather();
     void SortAlongZ();
     void SweepAndTest();

@@ -78,6 +78,25 @@ void PhysicsWorld::StepBodies(float dt) {
     }
 }
 
+// The box swept by a capsule since the last pass, when it moved far enough to skip a thin
+// trigger; teleports (a revive, a trick's landing) are not swept.
+void PhysicsWorld::SweepCapsule(CharacterController& cc, phys::Shape& shape) {
+    constexpr float kMaxSweep = 8.0f;
+    Vec3 now = cc.transform().position();
+    Vec3 from = cc.lastTriggerPos_;
+    bool had = cc.hasLastTriggerPos_;
+    cc.lastTriggerPos_ = now;
+    cc.hasLastTriggerPos_ = true;
+    Vec3 d = now - from;
+    float len = glm::length(d);
+    if (!had || len <= shape.radius || len > kMaxSweep) return;
+    Bounds b = phys::ShapeBounds(shape);
+    Vec3 lo = glm::min(b.min(), b.min() - d), hi = glm::max(b.max(), b.max() - d);
+    phys::Affine id;
+    shape = phys::MakeBox(id, (lo + hi) * 0.5f, (hi - lo) * 0.5f);
+}
+
+
 void PhysicsWorld::Gather() {
     entries_.clear();
     for (Collider* c : phys::Colliders()) {
@@ -85,6 +104,7 @@ void PhysicsWorld::Gather() {
         Entry& e = entries_.emplace_back();
         e.collider = c;
         c->BuildShape(e.shape);
+        if (auto* cc = dynamic_cast<CharacterController*>(c)) SweepCapsule(*cc, e.shape);
         e.box = phys::ShapeBounds(e.shape);
         e.lo = e.box.min();
         e.hi = e.box.max();

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
+#include "engine/core/trace.h"
 #include "engine/render/render.h"
 #include "src/items/item_templates.h"
 #include "src/items/track_keep.h"
@@ -40,6 +41,10 @@ void BuildingController::UseCatalog(const BlockCatalog* catalog) { testCatalog_ 
 
 void BuildingController::Awake() {
     instance = this;
+    if (eng::TraceWriter* trace = engine().trace()) {
+        trace->AddField(this, "blocks", [this](eng::TraceOut& o) { o.Int(LaidCount()); });
+        trace->AddField(this, "blockMisses", [this](eng::TraceOut& o) { o.Int(PoolMisses()); });
+    }
     if (GlobalData::startGameMode == GameMode::FLy && track_fallbacks::kFlyModeReady) {
         SetEnabled(false);
         return;

@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/trace.h"
 #include "engine/render/render.h"
 #include "src/fsm/state_id.h"
 #include "src/items/game_item_manager.h"
@@ -30,6 +31,10 @@ void SceneManager::Awake() {
     instance = this;
     eng::Shader::SetGlobalFloat("OffsetOn", 1.0f);
     PlayerController::trackIsRaised = [] { return SceneManager::instance && SceneManager::instance->isOnSlope; };
+    if (eng::TraceWriter* trace = engine().trace()) {
+        trace->AddField(this, "mode", [this](eng::TraceOut& o) { o.Int(currentMode); });
+        trace->AddField(this, "raised", [this](eng::TraceOut& o) { o.Bool(isOnSlope); });
+    }
 }
 
 void SceneManager::OnDestroy() {

@@ -195,6 +195,29 @@ TEST_F(PhysicsFixture, WhichPairsReportTriggers) {
     }
 }
 
+TEST_F(PhysicsFixture, AFastCapsuleTouchesAThinTriggerItWouldSkipButATeleportDoesNot) {
+    struct Case {
+        float step;
+        int wantEnters;
+    } cases[] = {{0.5f, 1}, {5.0f, 1}, {20.0f, 0}};  // slow, one long frame at sprint speed, a teleport
+    for (const Case& c : cases) {
+        GameObject* gate = Make("Gate", {0, 1, 10});
+        Box(gate, {3, 2, 0.2f}, true);
+        auto* log = gate->AddComponent<TriggerLog>();
+        GameObject* runner = Make("Runner", {0, 0, 7.4f});
+        runner->AddComponent<CharacterController>()->center = {0, 1, 0};
+        Steps(1);
+        for (int i = 0; i < 8; ++i) {
+            runner->transform().AddPositionAxis(Axis::Z, c.step);
+            Steps(1);
+        }
+        EXPECT_EQ(static_cast<int>(log->enters.size()), c.wantEnters) << "step " << c.step;
+        GameObject::Destroy(gate);
+        GameObject::Destroy(runner);
+        Steps(1);
+    }
+}
+
 TEST_F(PhysicsFixture, PartsOfOneBodyNeverTriggerEachOther) {
     GameObject* runner = Make("runner", {0, 0, 0});
     runner->AddComponent<CharacterController>();
