@@ -380,7 +380,7 @@ Look Trick(int n) {
     float midZ = (z0 + z1) * 0.5f;
     for (float dz : {-0.35f, 0.2f}) {
         float z = midZ + dz;
-        float y = onSlope(z) + 0.03f;
+        float y = onSlope(z) + (n == 3 ? 0.09f : 0.03f);  // the plank lies on top of the slope
         for (float s : {-1.0f, 1.0f})
             b.Box({0.45f, 0.03f, 0.1f}, {s * 0.15f, y, z}, kWhite, {tilt, s * 35.0f, 0.0f});
     }
@@ -409,7 +409,8 @@ Look Magnet() {
     }
     b.Box({0.3f, 0.22f, 0.22f}, {0.0f, 0.68f, 0.0f}, kRed);
     MeshBuilder g;
-    for (float x : {-0.27f, 0.27f}) g.Box({0.08f, 0.08f, 0.08f}, {x * 1.6f, 1.52f, 0.0f}, 0x8FF4FF);
+    for (float x : {-0.27f, 0.27f})
+        for (float dx : {-0.1f, 0.1f}) g.Box({0.06f, 0.06f, 0.06f}, {x + dx, 1.56f + std::fabs(dx), 0.0f}, 0x8FF4FF);
     return {b.Done("Boost_Magnet"), g.Done("Boost_MagnetSparks")};
 }
 
@@ -433,11 +434,13 @@ Look SpringShoe() {
     MeshBuilder b;
     for (int i = 0; i < 4; ++i) b.Cylinder(0.2f, 0.05f, {0.0f, 0.55f + 0.1f * static_cast<float>(i), 0.0f}, kSteel, Vec3(0.0f), 10);
     b.Cylinder(0.06f, 0.4f, {0.0f, 0.68f, 0.0f}, kDarkSteel, Vec3(0.0f), 6);
-    b.Box({0.36f, 0.08f, 0.7f}, {0.0f, 0.92f, 0.0f}, kWhite);
-    b.Box({0.34f, 0.2f, 0.62f}, {0.0f, 1.06f, 0.02f}, kGreen);
-    b.Box({0.3f, 0.28f, 0.28f}, {0.0f, 1.26f, 0.16f}, kGreen);
-    b.Box({0.31f, 0.06f, 0.3f}, {0.0f, 1.42f, 0.16f}, kWhite);
-    for (int i = 0; i < 3; ++i) b.Box({0.2f, 0.025f, 0.04f}, {0.0f, 1.18f, -0.05f + 0.08f * static_cast<float>(i)}, kWhite);
+    // The shoe side on, toe to the left, so its outline reads from behind.
+    b.Box({0.7f, 0.08f, 0.36f}, {0.0f, 0.92f, 0.0f}, kWhite);
+    b.Box({0.62f, 0.2f, 0.34f}, {-0.02f, 1.06f, 0.0f}, kGreen);
+    b.Box({0.28f, 0.28f, 0.3f}, {0.16f, 1.26f, 0.0f}, kGreen);
+    b.Box({0.3f, 0.06f, 0.31f}, {0.16f, 1.42f, 0.0f}, kWhite);
+    b.Box({0.12f, 0.12f, 0.35f}, {-0.3f, 1.0f, 0.0f}, kWhite);  // toe cap
+    for (int i = 0; i < 3; ++i) b.Box({0.04f, 0.025f, 0.2f}, {-0.12f + 0.08f * static_cast<float>(i), 1.18f, -0.16f}, kWhite);
     return {b.Done("Boost_SecondJump"), nullptr};
 }
 

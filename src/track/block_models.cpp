@@ -114,6 +114,15 @@ MeshPtr RampSlice(float len, float rise) {
     }
     sheared(-(kWalkOuter + 0.4f), kWalkOuter + 0.4f, -kBaseDepth, -0.2f, kBase);
     sheared(-(kWalkOuter + 0.45f), kWalkOuter + 0.45f, -1.8f, -1.0f, kBaseBand);
+    // Pilasters down the sides, one per slice, so the long wall shows its pace.
+    for (float s : {-1.0f, 1.0f}) {
+        float x0 = s * (kWalkOuter + 0.4f), x1 = s * (kWalkOuter + 0.7f);
+        float lo = std::min(x0, x1), hi = std::max(x0, x1), zr = rise * 0.8f / len;
+        b.Hull({Vec3(lo, -kBaseDepth, 0.0f), Vec3(hi, -kBaseDepth, 0.0f), Vec3(lo, -1.8f, 0.0f), Vec3(hi, -1.8f, 0.0f),
+                Vec3(lo, -kBaseDepth + zr, 0.8f), Vec3(hi, -kBaseDepth + zr, 0.8f), Vec3(lo, -1.8f + zr, 0.8f),
+                Vec3(hi, -1.8f + zr, 0.8f)},
+               kBaseBand);
+    }
     return b.Done(rise > 0 ? "RampUpSlice" : "RampDownSlice");
 }
 
