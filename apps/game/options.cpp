@@ -12,7 +12,7 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
     CLI::App app{"Runner: a three-lane running game. Swipe (arrow keys / WASD / mouse drag) to change lane, "
                  "jump and slide; tap (Space / click) to fire the drone."};
     app.add_flag("--headless", o.headless, "Run without a window: fixed frame time, scripted input, silent audio");
-    app.add_option("--scene", o.scene, "Scene to start in: 0 menu, 1 run, 2 loading (100: busy street benchmark)");
+    app.add_option("--scene", o.scene, "Scene to start in: 0 menu, 1 run, 2 loading (100: busy street benchmark, 101: model gallery)");
     app.add_option("--level", o.level, "Level to run (1 to 99) when starting in the run or loading scene")
         ->check(CLI::Range(1, 99));
     app.add_flag("--endless", o.endless, "Run the endless mode instead of a level");

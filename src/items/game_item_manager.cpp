@@ -9,6 +9,7 @@
 #include "engine/core/trace.h"
 #include "engine/render/render.h"
 #include "src/items/coin_groups.h"
+#include "src/items/item_models.h"
 #include "src/items/item_templates.h"
 #include "src/items/movers.h"
 #include "src/items/pickups.h"
@@ -59,6 +60,7 @@ void GameItemManager::Awake() {
     std::string error;
     if (testCatalog_) catalog_ = *testCatalog_;
     else if (!LoadItemCatalog(catalog_, error)) eng::Log::Error("{}", error);
+    RegisterItemModels();
     RegisterItemTemplates(catalog_);
     itemPools_.resize(kItemKinds);
     for (int i = 0; i < kItemKinds; ++i) {

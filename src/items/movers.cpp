@@ -74,11 +74,7 @@ void CarColor::OnEnable() {
     const eng::Vec4& c = carColors[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(carColors.size())))];
     if (eng::Transform* body = transform().Find("Body"))
         for (auto* r : body->gameObject().GetComponentsInChildren<eng::MeshRenderer>(true))
-            if (r->material) {
-                auto own = std::make_shared<eng::Material>(*r->material);  // this copy's own paint
-                own->color = c;
-                r->material = own;
-            }
+            if (r->material) r->material->color = c;  // each copy's body has its own material
 }
 
 void DogMove::Show() {

@@ -1,6 +1,7 @@
 // Small helpers for models built from primitive parts: colours, merged part meshes, joints.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -25,10 +26,26 @@ public:
                           const eng::Vec3& euler = eng::Vec3(0.0f), int segments = 12);
     // A sphere centred at `pos`, stretched by `scale`.
     MeshBuilder& Sphere(float radius, const eng::Vec3& pos, uint32_t hex, const eng::Vec3& scale = eng::Vec3(1.0f));
+    // A cone standing on its base, centred at `pos` (tip up before the turn).
+    MeshBuilder& Cone(float radius, float height, const eng::Vec3& pos, uint32_t hex,
+                      const eng::Vec3& euler = eng::Vec3(0.0f), int segments = 8);
+    // A six-faced solid from its corners, corner x + 2y + 4z being the (x, y, z) in {0 low, 1 high}
+    // corner of a box; faces may collapse to lines (wedges).
+    MeshBuilder& Hull(const std::array<eng::Vec3, 8>& corners, uint32_t hex);
+    // A box of `size` at `pos` whose top face is scaled by (topX, topZ) and moved by shiftZ
+    // (car cabins, roofs, ramps).
+    MeshBuilder& Tapered(const eng::Vec3& size, const eng::Vec3& pos, uint32_t hex, float topX, float topZ,
+                         float shiftZ = 0.0f);
+    // A flat quad a-b-c-d, wound so that (b - a) x (c - a) faces out.
+    MeshBuilder& Quad(const eng::Vec3& a, const eng::Vec3& b, const eng::Vec3& c, const eng::Vec3& d, uint32_t hex);
+    // Everything from `other`, moved by `pos` and turned by `euler` (vertex colours kept).
+    MeshBuilder& Merge(const eng::Mesh& other, const eng::Vec3& pos, const eng::Vec3& euler = eng::Vec3(0.0f));
+    size_t triangles() const { return mesh_->triangleCount(); }
     // The finished mesh (the builder starts empty again).
     std::shared_ptr<eng::Mesh> Done(const char* name);
 
 private:
+    void Triangle(const eng::Vec3& a, const eng::Vec3& b, const eng::Vec3& c, const eng::Vec4& colour);
     void Add(const eng::Mesh& part, const eng::Vec3& pos, const eng::Vec3& euler, const eng::Vec3& scale, uint32_t hex);
     std::shared_ptr<eng::Mesh> mesh_ = std::make_shared<eng::Mesh>();
 };

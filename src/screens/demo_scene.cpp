@@ -233,7 +233,9 @@ void BuildSparkles(const Vec3& pos) {
     ps->shrink = true;
 }
 
-void SetUpLook(float far) {
+}  // namespace
+
+void SetUpDemoLook(float far) {
     RenderSettings::Reset();
     RenderSettings& rs = RenderSettings::Current();
     rs.skyTopColor = Vec3(Rgb(0x3D8FEA));
@@ -248,6 +250,8 @@ void SetUpLook(float far) {
     sun->transform().SetLocalEulerAngles({50.0f, 25.0f, 0.0f});
     sun->AddComponent<Light>()->intensity = 0.72f;
 }
+
+namespace {
 
 void BuildCamera(float far) {
     GameObject* cam = GameObject::Create("Main Camera");
@@ -310,7 +314,7 @@ void BuildDemoUi() {
 
 // Look, camera, road, both rows of buildings, street furniture and the figure.
 void BuildStreet(Kit& k, float far, float roadEnd, int buildings) {
-    SetUpLook(far);
+    SetUpDemoLook(far);
     BuildCamera(far);
     BuildRoad(k, -20.0f, roadEnd);
     BuildBuildings(k, buildings, -12.0f);

@@ -9,3 +9,5 @@
 void BuildDemoScene(eng::Engine& e);
 // The same street, busy: 60 buildings, 200 coins and 20 vehicles in view of the camera.
 void BuildStreetBenchScene(eng::Engine& e);
+// The street's sky, fog, ambient light, curved world and sun, for a view `far` deep.
+void SetUpDemoLook(float far);

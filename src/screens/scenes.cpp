@@ -4,6 +4,7 @@
 #include "src/screens/loading.h"
 #ifdef RUNNER_HAVE_DEMO
 #include "src/screens/demo_scene.h"
+#include "src/screens/model_gallery.h"
 #endif
 #ifdef RUNNER_HAVE_RUN
 #include "src/run/run_scene.h"
@@ -20,6 +21,7 @@ void RegisterGameScenes(eng::Engine& e) {
 #ifdef RUNNER_HAVE_DEMO
     e.scenes().Register(0, "UI", BuildDemoScene);
     e.scenes().Register(100, "StreetBench", BuildStreetBenchScene);
+    e.scenes().Register(101, "ModelGallery", BuildModelGalleryScene);
 #else
     e.scenes().Register(0, "UI", BuildPlainScene);
 #endif

@@ -9,6 +9,7 @@
 #include "engine/core/trace.h"
 #include "engine/render/render.h"
 #include "src/items/item_templates.h"
+#include "src/track/block_models.h"
 #include "src/items/track_keep.h"
 #include "src/run/global_data.h"
 #include "src/run/quality_manager.h"
@@ -52,6 +53,7 @@ void BuildingController::Awake() {
     std::string error;
     if (testCatalog_) catalog_ = *testCatalog_;
     else if (!LoadBlockCatalog(catalog_, error)) eng::Log::Error("{}", error);
+    RegisterBlockModels();
     RegisterBlockTemplates(catalog_);
     bool low = QualityManager::CurrentQuality() <= Quality::Low;
     for (size_t i = 0; i < catalog_.blocks.size(); ++i) {
