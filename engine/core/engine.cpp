@@ -21,6 +21,9 @@ Engine::Engine(EngineConfig cfg)
     time_.maximumDeltaTime = cfg.maximumDeltaTime;
     objects_.reserve(1024);
     components_.reserve(2048);
+    frame_.reserve(1024);
+    starts_.reserve(256);
+    startBatch_.reserve(256);
     destroyQueue_.reserve(64);
     destroyBatch_.reserve(64);
     Instances<Engine>::Add(this);
@@ -55,6 +58,8 @@ void Engine::Shutdown() {
                 c->OnDestroy();
             }
     components_.clear();
+    frame_.clear();
+    starts_.clear();
     pending_.clear();
     destroyQueue_.clear();
     componentQueue_.clear();
@@ -139,34 +144,73 @@ void Engine::Register(Component* c) {
 void Engine::MergePending() {
     if (pending_.empty() && !dirtyComponents_) return;
     if (dirtyComponents_) Compact();
+    auto before = [](Component* a, Component* b) {
+        int oa = a->executionOrder(), ob = b->executionOrder();
+        return oa != ob ? oa < ob : a->seq_ < b->seq_;
+    };
     for (Component* c : pending_) {
-        auto pos = std::upper_bound(components_.begin(), components_.end(), c, [](Component* a, Component* b) {
-            int oa = a->executionOrder(), ob = b->executionOrder();
-            return oa != ob ? oa < ob : a->seq_ < b->seq_;
-        });
-        components_.insert(pos, c);
+        components_.insert(std::upper_bound(components_.begin(), components_.end(), c, before), c);
+        if (c->UsesFrameCalls()) frame_.insert(std::upper_bound(frame_.begin(), frame_.end(), c, before), c);
     }
     pending_.clear();
 }
 
 void Engine::Compact() {
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    frame_.erase(std::remove(frame_.begin(), frame_.end(), nullptr), frame_.end());
     dirtyComponents_ = false;
 }
 
+void Engine::QueueStart(Component* c) {
+    if (!c->started_) starts_.emplace_back(c);
+}
+
+// Those enabled since the last frame, in frame order; ones enabled while these start wait
+// for the next frame, as they always did.
 void Engine::RunStarts() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    if (starts_.empty()) return;
+    startBatch_.swap(starts_);
+    std::sort(startBatch_.begin(), startBatch_.end(), [](const Ref<Component>& x, const Ref<Component>& y) {
+        Component *a = x.get(), *b = y.get();
+        if (!a || !b) return a && !b;
+        int oa = a->executionOrder(), ob = b->executionOrder();
+        return oa != ob ? oa < ob : a->seq_ < b->seq_;
+    });
+    for (auto& r : startBatch_) {
+        Component* c = r.get();
         if (c && !c->started_ && c->isActiveAndEnabled() && !c->owner_->destroyPending_) {
             c->started_ = true;
             c->Start();
         }
     }
+    startBatch_.clear();
+}
+
+void Engine::Forget(Component* c) {
+    forgotten_.push_back(c);
+    if (destroyDepth_ == 0) FlushForgotten();
+}
+
+// One pass over the frame lists for the whole batch: a scene of thousands of parts unloads
+// in linear time. Objects destroyed in the batch are freed here too.
+void Engine::FlushForgotten() {
+    if (!forgotten_.empty()) {
+        std::sort(forgotten_.begin(), forgotten_.end());
+        auto gone = [&](Component* c) { return c && std::binary_search(forgotten_.begin(), forgotten_.end(), c); };
+        for (auto& slot : components_)
+            if (gone(slot)) slot = nullptr;
+        for (auto& slot : frame_)
+            if (gone(slot)) slot = nullptr;
+        pending_.erase(std::remove_if(pending_.begin(), pending_.end(), gone), pending_.end());
+        forgotten_.clear();
+        dirtyComponents_ = true;
+    }
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& p) { return p->removed_; }), objects_.end());
 }
 
 void Engine::RunUpdates(bool late) {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    for (size_t i = 0; i < frame_.size(); ++i) {
+        Component* c = frame_[i];
         if (!c || !c->started_ || !c->isActiveAndEnabled() || c->owner_->destroyPending_) continue;
         if (late)
             c->LateUpdate();
@@ -218,7 +262,10 @@ void Engine::DestroyComponentNow(Component* c) {
     }
     routines_->StopAll(c);
     invokes_->CancelAll(c);
+    // Forgotten at once: the component is freed below.
     for (auto& slot : components_)
+        if (slot == c) slot = nullptr;
+    for (auto& slot : frame_)
         if (slot == c) slot = nullptr;
     pending_.erase(std::remove(pending_.begin(), pending_.end(), c), pending_.end());
     dirtyComponents_ = true;
@@ -232,6 +279,13 @@ void Engine::DestroyImmediate(GameObject* go) {
 
 void Engine::DestroyNow(GameObject* go) {
     Ref<GameObject> self(go);
+    ++destroyDepth_;
+    struct Done {
+        Engine& e;
+        ~Done() {
+            if (--e.destroyDepth_ == 0) e.FlushForgotten();
+        }
+    } done{*this};
     {
         HookScope scope(*this);  // what the hooks below ask to destroy or load waits
         // Children first, so a parent's OnDestroy sees its children already gone.
@@ -252,14 +306,10 @@ void Engine::DestroyNow(GameObject* go) {
     for (auto& c : go->components_) {
         routines_->StopAll(c.get());
         invokes_->CancelAll(c.get());
-        for (auto& slot : components_)
-            if (slot == c.get()) slot = nullptr;
-        pending_.erase(std::remove(pending_.begin(), pending_.end(), c.get()), pending_.end());
+        Forget(c.get());
     }
-    dirtyComponents_ = true;
     go->transform_.SetParent(nullptr, false);
-    auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == go; });
-    if (it != objects_.end()) objects_.erase(it);
+    go->removed_ = true;  // freed when the batch is flushed
 }
 
 void Engine::FlushDestroyed() {
@@ -347,8 +397,11 @@ void Engine::UnloadSceneObjects() {
         if (!o->transform_.parent() && !o->keepOnLoad_) roots.emplace_back(o.get());
     bool was = inFrame_;
     inFrame_ = false;
+    ++destroyDepth_;  // one batch for the whole scene
     for (auto& r : roots)
         if (GameObject* go = r.get(); go && !go->destroyPending_) DestroyNow(go);
+    --destroyDepth_;
+    FlushForgotten();
     inFrame_ = was;
     // What was queued for the old scene's objects is gone with them; kept objects keep theirs.
     destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(), [](auto& r) { return !r; }),

@@ -168,6 +168,11 @@ private:
     void DestroyComponentNow(Component* c);
     void UnloadSceneObjects();
     void Compact();
+    // Start comes to a component the first frame after it was first enabled.
+    void QueueStart(Component* c);
+    // Forgets a destroyed component in the frame lists; batched while destruction runs.
+    void Forget(Component* c);
+    void FlushForgotten();
 
     EngineConfig cfg_;
     TimeState time_;
@@ -180,6 +185,11 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // sorted by (executionOrder, creation)
     std::vector<Component*> pending_;     // created since the last merge
+    std::vector<Component*> frame_;       // the ones with frame calls, in the same order
+    std::vector<Ref<Component>> starts_;  // enabled and not started yet
+    std::vector<Ref<Component>> startBatch_;
+    std::vector<Component*> forgotten_;   // destroyed in the current destruction batch
+    int destroyDepth_ = 0;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<GameObject>> destroyBatch_;  // reused while flushing the queue
     std::vector<Ref<Component>> componentQueue_;

@@ -164,6 +164,7 @@ void GameObject::AttachComponent(Component* c) {
         c->Awake();
         if (c->enabled_ && activeInHierarchy_ && !c->enabledCalled_) {
             c->enabledCalled_ = true;
+            engine_->QueueStart(c);
             c->OnEnable();
         }
     }
@@ -191,6 +192,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
                 }
                 if (c->enabled_ && activeInHierarchy_ && !c->enabledCalled_) {
                     c->enabledCalled_ = true;
+                    engine_->QueueStart(c);
                     c->OnEnable();
                 }
             } else {
@@ -246,6 +248,7 @@ void Component::SetEnabled(bool e) {
     if (!owner_ || !owner_->activeInHierarchy()) return;
     if (e && !enabledCalled_) {
         enabledCalled_ = true;
+        owner_->engine_->QueueStart(this);
         OnEnable();
     } else if (!e && enabledCalled_) {
         enabledCalled_ = false;

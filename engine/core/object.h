@@ -175,6 +175,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
+    bool removed_ = false;  // destroyed and waiting to be freed with its batch
     bool keepOnLoad_ = false;
     Transform transform_{this};
     std::vector<std::unique_ptr<Component>> components_;
@@ -199,6 +200,9 @@ public:
     virtual void OnTriggerExit(Collider& other) {}
     // Per-frame order among components: lower runs first (Update and LateUpdate alike).
     virtual int executionOrder() const { return 0; }
+    // False for a component that overrides neither Update nor LateUpdate: the engine leaves it
+    // out of the per-frame walk (its Start still runs). Thousands of pooled parts cost nothing.
+    virtual bool UsesFrameCalls() const { return true; }
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const { return owner_->transform(); }

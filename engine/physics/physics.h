@@ -115,6 +115,7 @@ public:
     virtual void BuildShape(phys::Shape& out) const = 0;
     // Joins the live colliders when its object first becomes active.
     void Awake() override;
+    bool UsesFrameCalls() const override { return false; }
     // Serial number, unique for the life of the process.
     uint32_t colliderId() const { return id_; }
 
@@ -159,6 +160,7 @@ public:
     ~Rigidbody() override;
     // Joins the bodies the world moves.
     void Awake() override;
+    bool UsesFrameCalls() const override { return false; }
     bool isKinematic = true;
     bool useGravity = false;
     Vec3 velocity{0.0f};

@@ -132,6 +132,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    bool UsesFrameCalls() const override { return false; }
     // The mesh bounds moved into world space (empty at the position without a mesh).
     Bounds worldBounds() const;
     // Every renderer that is active and enabled, in any engine.
@@ -154,6 +155,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    bool UsesFrameCalls() const override { return false; }
 
     // The first enabled camera whose object is tagged "MainCamera"; null when there is none.
     static Camera* main();
@@ -184,6 +186,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    bool UsesFrameCalls() const override { return false; }
     // The way the light travels, in world space.
     Vec3 direction() const { return transform().forward(); }
     // The first enabled light of the engine; null when there is none.
