@@ -11,6 +11,7 @@
 #include "src/menus/open_box_win.h"
 #include "src/run/game_controller.h"
 #include "src/run/global_data.h"
+#include "src/run/run_look.h"
 #include "src/screens/game_scene.h"
 #include "src/screens/game_win.h"
 #include "src/screens/services.h"
@@ -84,18 +85,6 @@ private:
     eng::Ref<eng::GameObject> runner_;
 };
 
-// The street's look: asphalt and the two lines between the lanes.
-void AddGroundLook(eng::GameObject* ground, float length) {
-    auto asphalt = eng::Material::Make("Asphalt", {0.32f, 0.34f, 0.38f, 1.0f});
-    ground->AddComponent<eng::MeshRenderer>(eng::Mesh::Box({12.0f, 1.0f, length}), asphalt);
-    auto paint = eng::Material::Make("LanePaint", {0.95f, 0.95f, 0.90f, 1.0f});
-    auto line = eng::Mesh::Box({0.12f, 0.02f, length});
-    for (float x : {-GlobalDefine::PlayerGroundLaneOffset / 2.0f, GlobalDefine::PlayerGroundLaneOffset / 2.0f}) {
-        eng::GameObject* stripe = eng::GameObject::Create("LaneLine", &ground->transform());
-        stripe->transform().SetLocalPosition({x, 0.51f, 0.0f});
-        stripe->AddComponent<eng::MeshRenderer>(line, paint);
-    }
-}
 }  // namespace
 
 eng::GameObject* BuildFlatGround(eng::Engine& e, float length) {
@@ -103,13 +92,14 @@ eng::GameObject* BuildFlatGround(eng::Engine& e, float length) {
     ground->transform().SetPosition({0.0f, -0.5f, length / 2.0f - 50.0f});
     auto* box = ground->AddComponent<eng::BoxCollider>();
     box->size = {12.0f, 1.0f, length};
-    AddGroundLook(ground, length);
+    AddRoadLook(ground, length);
     ground->AddComponent<FlatGroundFollower>(length);
     return ground;
 }
 
 void BuildRunScene(eng::Engine& e) {
     RegisterServiceTemplates();
+    RunLook().Apply();
     e.CreateObject("GameScene")->AddComponent<GameScene>();
     BuildLight(e);
     BuildFlatGround(e, kGroundLength);
