@@ -158,6 +158,18 @@ void CheckTargetsRise(const std::vector<MissionData>& levels, std::vector<std::s
     }
 }
 
+// The mission bar measures a third from the one before when both count the same thing, so
+// such a pair must ask for more the second time.
+void CheckConsecutiveTargetsRise(const std::vector<MissionData>& levels, std::vector<std::string>& out) {
+    for (size_t i = 0; i < levels.size(); ++i) {
+        std::array<Mission, 3> ms = MissionsOf(levels[i]);
+        for (size_t k = 1; k < ms.size(); ++k)
+            if (ms[k].kind == ms[k - 1].kind && HasProgress(ms[k].kind) && ms[k].target <= ms[k - 1].target)
+                out.push_back(fmt::format("level {}: mission {} counts the same as mission {} and must ask for more",
+                                          i + 1, k + 1, k));
+    }
+}
+
 void CheckKindsCovered(const std::vector<MissionData>& levels, std::vector<std::string>& out) {
     for (int kind = 1; kind <= 18; ++kind) {
         if (!Completable(kind)) continue;
@@ -192,6 +204,7 @@ void CheckMissionRules(const CSVData& data, std::vector<std::string>& out) {
     CheckTeachingLevels(levels, out);
     CheckProgression(levels, data, out);
     CheckTargetsRise(levels, out);
+    CheckConsecutiveTargetsRise(levels, out);
     CheckKindsCovered(levels, out);
 }
 
@@ -212,5 +225,31 @@ std::vector<std::string> CheckContentRules(const CSVData& data) {
         out.push_back("itemshop table missing");
     CheckUpgradeRules(data, out);
     CheckTextRules(data, out);
+    CheckUtf8Rules(data, out);
     return out;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        auto b = static_cast<unsigned char>(text[i]);
+        int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+        if (extra < 0 || text.size() - i <= static_cast<size_t>(extra)) return false;  // bad lead or cut short
+        uint32_t cp = extra == 0 ? b : b & (0x3Fu >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            auto c = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3Fu);
+        }
+        static constexpr uint32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kLeast[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return true;
+}
+
+void CheckUtf8Rules(const CSVData& data, std::vector<std::string>& out) {
+    data.ForEachTable([&out](const auto& table) {
+        if (table) CheckUtf8Rows(*table, out);
+    });
 }
