@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <stdlib.h>
 
 #include "apps/game/options.h"
 #include "engine/audio/audio.h"
@@ -68,6 +69,44 @@ void ChooseRun(const GameOptions& o) {
 #endif
 }
 
+// A folder of this session's own, removed when the session ends.
+class ScratchFolder {
+public:
+    bool Make(std::string& error) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "runner-session-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            error = "cannot make a temporary folder in " + std::filesystem::temp_directory_path().string();
+            return false;
+        }
+        path_ = pattern;
+        return true;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Headless, screenshot and benchmark runs are not a player playing: unless a folder is named,
+// they keep a fresh record and preferences in a scratch folder and never touch the player's.
+bool ChooseFolders(const GameOptions& o, ScratchFolder& scratch, std::string& error) {
+    bool playerSession = !o.headless && o.screenshot.empty() && !o.benchmark;
+    if (!playerSession && (o.dataDir.empty() || o.configDir.empty()) && !scratch.Make(error)) return false;
+    if (!o.dataDir.empty())
+        eng::Application::SetPersistentDataPath(o.dataDir);
+    else if (!playerSession)
+        eng::Application::SetPersistentDataPath(scratch.path() + "/data");
+    if (!o.configDir.empty())
+        eng::Application::SetConfigPath(o.configDir);
+    else if (!playerSession)
+        eng::Application::SetConfigPath(scratch.path() + "/config");
+    return true;
+}
+
 uint64_t ClockSeed() {
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
@@ -107,13 +146,17 @@ int main(int argc, char** argv) {
     std::string err;
     if (!CheckOptionPaths(o, err)) return Fail(err);
 #ifdef RUNNER_HAVE_GAME_UI_ART
-    if (!o.dumpAtlas.empty()) return DumpAtlasPng(o.dumpAtlas) ? 0 : Fail("cannot write '" + o.dumpAtlas + "'");
+    if (!o.dumpAtlas.empty()) {
+        if (!DumpAtlasPng(o.dumpAtlas)) return Fail("cannot write '" + o.dumpAtlas + "'");
+        std::printf("runner: sprite atlas written to %s\n", o.dumpAtlas.c_str());
+        return 0;
+    }
 #endif
     eng::InputScript script;
     if (!o.input.empty() && !script.Load(o.input, err, o.width, o.height)) return Fail(err);
 
-    if (!o.dataDir.empty()) eng::Application::SetPersistentDataPath(o.dataDir);
-    if (!o.configDir.empty()) eng::Application::SetConfigPath(o.configDir);
+    ScratchFolder scratch;
+    if (!ChooseFolders(o, scratch, err)) return Fail(err);
     eng::Application::SetQualityOverride(o.quality);
 
     eng::EngineConfig cfg;

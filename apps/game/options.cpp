@@ -21,8 +21,12 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
     app.add_option("--input", o.input, "Replay scripted input from FILE (format in the README)");
     app.add_option("--record", o.record, "Write the input this session receives to FILE, in the same format");
     app.add_option("--trace", o.trace, "Write one JSON line per frame to FILE");
-    app.add_option("--data-dir", o.dataDir, "Folder for the save file (default: the user's data folder)");
-    app.add_option("--config-dir", o.configDir, "Folder for the preferences (default: the user's config folder)");
+    app.add_option("--data-dir", o.dataDir,
+                   "Folder for the save file (default: the user's data folder; headless, screenshot and benchmark "
+                   "runs use a fresh temporary folder and never touch the player's save)");
+    app.add_option("--config-dir", o.configDir,
+                   "Folder for the preferences (default: the user's config folder; headless, screenshot and "
+                   "benchmark runs use a fresh temporary folder)");
     app.add_option("--quality", o.quality, "Quality level: low, medium or high (default: worked out from the machine)")
         ->check(CLI::IsMember({"low", "medium", "high"}));
     app.add_option("--screenshot", o.screenshot, "Render --frames frames, write a PNG to FILE and quit");

@@ -89,7 +89,8 @@ void CheckMissionKinds(int level, const MissionData& m, const CSVData& data, std
         if (IsStartItemKind(x.kind) && (level == 1 || level == 5 || flight))
             bad("no start items are offered in this level");
         if (HasProgress(x.kind) && x.target < 1) bad("a counted mission needs a target of 1 or more");
-        // The bar measures each mission from the previous target; equal targets divide by zero.
+        // A third of the same kind as the one before measures from its target: equal targets
+        // would divide by zero, so no two missions in a row ask for the same number.
         int previous = k == 0 ? 0 : ms[k - 1].target;
         if (k > 0 && HasProgress(x.kind) && x.target == previous)
             bad("target equals the previous mission's target");
@@ -158,18 +159,6 @@ void CheckTargetsRise(const std::vector<MissionData>& levels, std::vector<std::s
     }
 }
 
-// The mission bar measures a third from the one before when both count the same thing, so
-// such a pair must ask for more the second time.
-void CheckConsecutiveTargetsRise(const std::vector<MissionData>& levels, std::vector<std::string>& out) {
-    for (size_t i = 0; i < levels.size(); ++i) {
-        std::array<Mission, 3> ms = MissionsOf(levels[i]);
-        for (size_t k = 1; k < ms.size(); ++k)
-            if (ms[k].kind == ms[k - 1].kind && HasProgress(ms[k].kind) && ms[k].target <= ms[k - 1].target)
-                out.push_back(fmt::format("level {}: mission {} counts the same as mission {} and must ask for more",
-                                          i + 1, k + 1, k));
-    }
-}
-
 void CheckKindsCovered(const std::vector<MissionData>& levels, std::vector<std::string>& out) {
     for (int kind = 1; kind <= 18; ++kind) {
         if (!Completable(kind)) continue;
@@ -204,7 +193,6 @@ void CheckMissionRules(const CSVData& data, std::vector<std::string>& out) {
     CheckTeachingLevels(levels, out);
     CheckProgression(levels, data, out);
     CheckTargetsRise(levels, out);
-    CheckConsecutiveTargetsRise(levels, out);
     CheckKindsCovered(levels, out);
 }
 

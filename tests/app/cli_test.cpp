@@ -94,3 +94,37 @@ TEST_F(Cli, ScriptedHeadlessRunRepeatsAndRecordsWhatItReceived) {
     EXPECT_LT(minX, -1.0);  // the swipe left at frame 300 moved the runner to the left lane
     EXPECT_TRUE(fs::exists(P("data")));  // the record was saved on quit
 }
+
+TEST_F(Cli, RunsThatAreNotAPlayerPlayingLeaveThePlayersFoldersAlone) {
+    fs::create_directories(dir / "tmp");
+    const std::string env = "HOME=" + P("home") + " XDG_DATA_HOME=" + P("xdg-data") + " XDG_CONFIG_HOME=" +
+                            P("xdg-config") + " TMPDIR=" + P("tmp") + " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ";
+    const std::string quiet = " >/dev/null 2>&1";
+    const std::string runs[] = {"--headless --scene 1 --frames 120", "--screenshot " + P("shot.png") + " --frames 5",
+                                "--benchmark --scene 1 --frames 5"};
+    for (const std::string& args : runs) {
+        int status = std::system((env + RUNNER_EXE + " " + args + quiet).c_str());
+        int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (args.rfind("--headless", 0) == 0) {
+            EXPECT_EQ(code, 0) << args;  // the others need a window, which may be missing here
+        }
+        EXPECT_FALSE(fs::exists(P("xdg-data") + "/runner")) << args;
+        EXPECT_FALSE(fs::exists(P("xdg-config") + "/runner")) << args;
+        EXPECT_FALSE(fs::exists(P("home"))) << args;
+        EXPECT_TRUE(fs::is_empty(dir / "tmp")) << args << ": the scratch folder is removed at the end";
+    }
+    // A named folder is used as named.
+    ASSERT_EQ(std::system((env + RUNNER_EXE + " --headless --scene 1 --frames 30 --data-dir " + P("mine") + quiet).c_str()), 0);
+    EXPECT_TRUE(fs::exists(P("mine") + "/data"));
+    EXPECT_FALSE(fs::exists(P("xdg-data") + "/runner"));
+}
+
+TEST_F(Cli, DumpAtlasSaysWhereItWrote) {
+    std::string cmd = std::string(RUNNER_EXE) + " --dump-atlas " + P("atlas.png") + " >" + P("out.txt") + " 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(P("out.txt"));
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "runner: sprite atlas written to " + P("atlas.png"));
+    EXPECT_GT(fs::file_size(P("atlas.png")), 1000u);
+}

@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                   L(d, 70).star1_number = 900;
                   L(d, 70).star2_number = 800;
               },
-              "level 70: mission 2 counts the same as mission 1"},
+              "level 70 mission 2: a repeated kind must ask for more"},
         Break{"invalid UTF-8 text", [](CSVData& d) { (*d.missionDescData)[4].en = "Jump \xC3 {0} times"; },
               "Assets/csv/missionDesc.csv row 4 column en: text is not valid UTF-8"},
         Break{"truncated UTF-8 name", [](CSVData& d) { (*d.characterData)[1].name = "Ma\xE2\x82"; },
