@@ -29,8 +29,10 @@ bool EnsureFolder(const std::string& path);
 // Writes `bytes` to `path` atomically: a temporary file in the same folder, flushed, then
 // renamed over the target. The old file stays whole if anything fails before the rename.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes);
-// Reads a whole file; false when it cannot be read.
+// Reads a whole regular file; false when it cannot be opened or any read fails.
 bool ReadFile(const std::string& path, std::string& out);
+// The same, with the reason ("No such file or directory", "is a folder", an I/O error).
+bool ReadFile(const std::string& path, std::string& out, std::string& error);
 }  // namespace Application
 
 }  // namespace eng

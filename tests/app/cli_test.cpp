@@ -61,6 +61,12 @@ TEST_F(Cli, BadInputIsOneLineExitTwoAndWritesNothing) {
         {"--headless --data-dir " + P("afile") + "/save", P("afile")},
         {"--headless --quality ultra", "ultra"},
         {"--headless --frames many", "many"},
+        {"--headless --frames -1", "-1"},
+        {"--headless --frames -18446744073709551615", "-18446744073709551615"},
+        {"--headless --frames 18446744073709551616", "18446744073709551616"},
+        {"--headless --frames 1e3", "1e3"},
+        {"--headless --frames +5", "+5"},
+        {"--headless --input " + P("."), P(".")},
     };
     for (const Case& c : cases) {
         Result r = Run(c.args + " --trace " + P("trace.jsonl") + " --record " + P("rec.txt"));
