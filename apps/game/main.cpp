@@ -38,6 +38,10 @@
 #ifdef RUNNER_HAVE_GAME_DATA
 #include "src/data/csv_data.h"
 #endif
+#ifdef RUNNER_HAVE_GAME_SAVE
+#include "src/save/data_helper.h"
+#endif
+#include <csignal>
 
 namespace {
 int Fail(const std::string& msg) {
@@ -107,6 +111,41 @@ bool ChooseFolders(const GameOptions& o, ScratchFolder& scratch, std::string& er
     return true;
 }
 
+// The folders the session will use, checked before anything is shown: the defaults as
+// strictly as the ones named on the command line.
+bool CheckFolders(std::string& error) {
+    struct Folder {
+        const std::string& path;
+        const char* kind;
+        const char* option;
+    } folders[] = {{eng::Application::persistentDataPath(), "data", "--data-dir"},
+                   {eng::Application::configPath(), "config", "--config-dir"}};
+    for (const Folder& f : folders) {
+        if (f.path.empty()) {
+            error = std::string("no home folder is known for the ") + f.kind + " folder; name one with " + f.option;
+            return false;
+        }
+        if (!WritableFolder(f.path)) {
+            error = std::string(f.kind) + " folder '" + f.path + "' cannot be used (not a writable folder)";
+            return false;
+        }
+    }
+    return true;
+}
+
+// SIGTERM, SIGINT and SIGHUP (a desktop session ending, Ctrl-C) close the game as the window's
+// close button does: at the end of the frame, through the normal save.
+volatile std::sig_atomic_t quitSignal = 0;
+void OnQuitSignal(int sig) {
+    quitSignal = sig;
+}
+void CatchQuitSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+}
+
 uint64_t ClockSeed() {
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
@@ -156,7 +195,14 @@ int main(int argc, char** argv) {
     if (!o.input.empty() && !script.Load(o.input, err, o.width, o.height)) return Fail(err);
 
     ScratchFolder scratch;
-    if (!ChooseFolders(o, scratch, err)) return Fail(err);
+    if (!ChooseFolders(o, scratch, err) || !CheckFolders(err)) return Fail(err);
+#ifdef RUNNER_HAVE_GAME_SAVE
+    // One game per data folder: a second one would lose the first one's saves.
+    DataFolderLock dataLock;
+    if (!eng::Application::EnsureFolder(eng::Application::persistentDataPath()) ||
+        !dataLock.Acquire(DataHelper::FilePath(), 0.0, err))
+        return Fail(err.empty() ? "cannot create the data folder " + eng::Application::persistentDataPath() : err);
+#endif
     eng::Application::SetQualityOverride(o.quality);
 
     eng::EngineConfig cfg;
@@ -203,10 +249,12 @@ int main(int argc, char** argv) {
         engine.SetTrace(std::move(trace));
     }
 
+    CatchQuitSignals();  // after the platform, which may have set its own
     engine.scenes().LoadScene(o.scene);
     uint64_t frames = o.frames ? o.frames : (o.headless ? 600 : 0);
     if (!o.screenshot.empty()) frames = pc.screenshotFrame + 1;
-    while (!engine.quitRequested() && (frames == 0 || engine.time().frameCount < frames)) engine.Step();
+    while (!engine.quitRequested() && !quitSignal && (frames == 0 || engine.time().frameCount < frames)) engine.Step();
+    if (quitSignal) eng::Log::Info("Quit on signal {}", static_cast<int>(quitSignal));
     engine.Quit();
     engine.Shutdown();  // while the systems the components talk to are still there
     if (!o.screenshot.empty() && !std::filesystem::exists(o.screenshot)) {
@@ -218,5 +266,14 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(engine.time().frameCount), engine.scenes().activeSceneIndex(),
                     engine.scenes().activeSceneName().c_str(), engine.time().time,
                     static_cast<unsigned long long>(eng::Random::seed()));
+#ifdef RUNNER_HAVE_GAME_SAVE
+    // A headless run is a bot's or a test's: a record that was not saved must not pass as success.
+    const std::string& unsaved = DataHelper::savingOffReason().empty() ? DataHelper::lastSaveError()
+                                                                       : DataHelper::savingOffReason();
+    if (o.headless && !unsaved.empty()) {
+        std::fprintf(stderr, "runner: the record was not saved: %s\n", unsaved.c_str());
+        return 1;
+    }
+#endif
     return 0;
 }

@@ -70,6 +70,8 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
 namespace {
 // A folder we may write into: an existing writable folder, or one whose nearest existing
 // parent is a writable folder (it is created on first save).
+}  // namespace
+
 bool WritableFolder(const std::string& path) {
     std::error_code ec;
     fs::path p = fs::absolute(path, ec);
@@ -77,6 +79,8 @@ bool WritableFolder(const std::string& path) {
     while (!p.empty() && !fs::exists(p, ec)) p = p.parent_path();
     return fs::is_directory(p, ec) && ::access(p.c_str(), W_OK | X_OK) == 0;
 }
+
+namespace {
 bool WritableFile(const std::string& path) {
     std::error_code ec;
     fs::path p = fs::absolute(path, ec);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,10 +25,16 @@ namespace fs = std::filesystem;
 
 namespace eng {
 namespace {
+// The account's home folder from the system's user database, or "" when it has none.
+std::string AccountHome() {
+    const passwd* pw = ::getpwuid(::getuid());
+    return pw && pw->pw_dir && pw->pw_dir[0] == '/' ? pw->pw_dir : "";
+}
+
 std::string XdgFolder(const char* var, const char* fallback) {
-    if (const char* v = std::getenv(var); v && *v) return std::string(v) + "/runner";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/" + fallback + "/runner";
-    return std::string("./") + fallback;
+    const char* v = std::getenv(var);
+    const char* h = std::getenv("HOME");
+    return Application::UserFolder(v ? v : "", h ? h : "", AccountHome(), fallback);
 }
 
 std::string FindContent() {
@@ -52,6 +59,15 @@ Paths& P() {
     return p;
 }
 }  // namespace
+
+std::string Application::UserFolder(const std::string& xdg, const std::string& home, const std::string& accountHome,
+                                    const std::string& underHome) {
+    // Relative values are ignored, as XDG asks: a save must not land wherever the game was started.
+    if (!xdg.empty() && xdg[0] == '/') return xdg + "/runner";
+    for (const std::string* h : {&home, &accountHome})
+        if (!h->empty() && (*h)[0] == '/') return *h + "/" + underHome + "/runner";
+    return "";
+}
 
 const std::string& Application::persistentDataPath() { return P().data; }
 const std::string& Application::configPath() { return P().config; }

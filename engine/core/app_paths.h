@@ -8,11 +8,17 @@ namespace eng {
 
 namespace Application {
 // Folder for the player's save data ("$XDG_DATA_HOME/runner" by default). Created on demand.
+// Empty when the environment and the system name no home folder at all.
 const std::string& persistentDataPath();
 // Folder holding the preferences file ("$XDG_CONFIG_HOME/runner" by default).
 const std::string& configPath();
 // The content folder (holds "Assets/csv/..." and other data).
 const std::string& contentPath();
+
+// The default folder of a kind: `xdg` (an XDG variable's value) + "/runner", else
+// `home`/`underHome`/runner, else the account's home from the system; "" when none is absolute.
+std::string UserFolder(const std::string& xdg, const std::string& home, const std::string& accountHome,
+                       const std::string& underHome);
 
 void SetPersistentDataPath(std::string path);
 void SetConfigPath(std::string path);

@@ -2,7 +2,9 @@
 // a scripted headless run is reproducible, traced and recorded.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -133,4 +135,39 @@ TEST_F(Cli, DumpAtlasSaysWhereItWrote) {
     std::getline(in, line);
     EXPECT_EQ(line, "runner: sprite atlas written to " + P("atlas.png"));
     EXPECT_GT(fs::file_size(P("atlas.png")), 1000u);
+}
+
+TEST_F(Cli, OneGamePerDataFolderAndASignalQuitsThroughTheSave) {
+    // The first game runs until it is told to stop; its trace shows it is under way.
+    std::string first = std::string(RUNNER_EXE) + " --headless --scene 1 --frames 100000000 --config-dir " + P("cfg") +
+                        " --data-dir " + P("data") + " --trace " + P("t.jsonl") + " >" + P("first.txt") +
+                        " 2>&1 & echo $! >" + P("pid");
+    ASSERT_EQ(std::system(first.c_str()), 0);
+    for (int i = 0; i < 500 && !(fs::exists(P("t.jsonl")) && fs::file_size(P("t.jsonl")) > 0); ++i) ::usleep(10000);
+    ASSERT_TRUE(fs::exists(P("t.jsonl")));
+    Result second = Run("--headless --scene 1 --frames 10 --data-dir " + P("data"));
+    EXPECT_EQ(second.code, 2);
+    EXPECT_NE(second.err.find("is in use"), std::string::npos) << second.err;
+    EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 1) << second.err;
+    EXPECT_FALSE(fs::exists(P("data") + "/data"));  // nothing saved yet
+    std::ifstream pidFile(P("pid"));
+    int pid = 0;
+    pidFile >> pid;
+    ASSERT_GT(pid, 0);
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < 500 && ::kill(pid, 0) == 0; ++i) ::usleep(10000);
+    EXPECT_NE(::kill(pid, 0), 0) << "still running after SIGTERM";
+    EXPECT_TRUE(fs::exists(P("data") + "/data")) << "quit by signal saves as closing the window does";
+    std::ifstream out(P("first.txt"));
+    std::string all((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find("Quit on signal 15"), std::string::npos) << all;
+    EXPECT_NE(all.find("Save data..."), std::string::npos) << all;
+}
+
+TEST_F(Cli, HeadlessRunWhoseRecordIsNotSavedExitsOne) {
+    fs::create_directories(P("data") + "/data");  // a folder where the save file should be: unreadable
+    Result r = Run("--headless --scene 1 --frames 30 --data-dir " + P("data"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("runner: the record was not saved: "), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_directory(P("data") + "/data"));  // left where it was
 }
