@@ -4,16 +4,30 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release --target runner
+# The build says nothing unless it fails; then its whole log is shown.
+mkdir -p build
+log=build/play-build.log
+if ! { cmake --preset release && cmake --build --preset release --target runner; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "play.sh: the build failed (log above, also in $log)" >&2
+  exit 1
+fi
 game=build/release/apps/runner
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$game" "$@"
 fi
 echo "No display found: playing a scripted demo run headless instead."
-# The demo keeps its own save and preferences, away from the player's.
+# The demo keeps its own save and preferences, away from the player's. Its information lines
+# go to a log; warnings and errors still reach the terminal.
+status=0
 "$game" --headless --scene 1 --level 3 --frames 1800 --seed 7 --input content/demo/demo_input.txt \
-  --trace build/demo_trace.jsonl --data-dir build/demo-data --config-dir build/demo-config "$@" 2>/dev/null
+  --trace build/demo_trace.jsonl --data-dir build/demo-data --config-dir build/demo-config "$@" \
+  2>build/demo_run.log || status=$?
+grep -v '^\[info\]' build/demo_run.log >&2 || true
+if [ "$status" -ne 0 ]; then
+  echo "play.sh: the demo run failed with exit code $status (its log: build/demo_run.log)" >&2
+  exit "$status"
+fi
 last=$(tail -n 1 build/demo_trace.jsonl)
 field() { printf '%s' "$last" | sed -n "s/.*\"$1\":\([^,}]*\).*/\1/p"; }
 echo "Demo run of level 3: $(field score) points, $(field coins) coins, $(printf '%.0f' "$(printf '%s' "$last" | sed -n 's/.*"pos":\[[^,]*,[^,]*,\([^]]*\)\].*/\1/p')") m run, runner state $(field state)."

@@ -81,8 +81,12 @@ int Dump(CSVData& data, const std::string& name) {
             result = 1;
             return;
         }
-        std::printf("%s\n", datacheck::TableJson(*table).dump(2).c_str());
-        result = 0;
+        // Bad text is shown as U+FFFD and reported; a dump never aborts on it.
+        std::printf("%s\n", datacheck::TableJson(*table).dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+        std::vector<std::string> bad;
+        CheckUtf8Rows(*table, bad);
+        for (const std::string& p : bad) std::fprintf(stderr, "rule: %s\n", p.c_str());
+        result = bad.empty() ? 0 : 1;
     });
     if (result == kBadArgument)
         std::fprintf(stderr, "runner-datacheck: no table named \"%s\"\n", name.c_str());

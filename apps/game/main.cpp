@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <stdlib.h>
 
 #include "apps/game/options.h"
 #include "engine/audio/audio.h"
@@ -38,6 +39,10 @@
 #ifdef RUNNER_HAVE_GAME_DATA
 #include "src/data/csv_data.h"
 #endif
+#ifdef RUNNER_HAVE_GAME_SAVE
+#include "src/save/data_helper.h"
+#endif
+#include <csignal>
 
 namespace {
 int Fail(const std::string& msg) {
@@ -68,6 +73,79 @@ void ChooseRun(const GameOptions& o) {
 #else
     (void)o;
 #endif
+}
+
+// A folder of this session's own, removed when the session ends.
+class ScratchFolder {
+public:
+    bool Make(std::string& error) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "runner-session-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            error = "cannot make a temporary folder in " + std::filesystem::temp_directory_path().string();
+            return false;
+        }
+        path_ = pattern;
+        return true;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Headless, screenshot and benchmark runs are not a player playing: unless a folder is named,
+// they keep a fresh record and preferences in a scratch folder and never touch the player's.
+bool ChooseFolders(const GameOptions& o, ScratchFolder& scratch, std::string& error) {
+    bool playerSession = !o.headless && o.screenshot.empty() && !o.benchmark;
+    if (!playerSession && (o.dataDir.empty() || o.configDir.empty()) && !scratch.Make(error)) return false;
+    if (!o.dataDir.empty())
+        eng::Application::SetPersistentDataPath(o.dataDir);
+    else if (!playerSession)
+        eng::Application::SetPersistentDataPath(scratch.path() + "/data");
+    if (!o.configDir.empty())
+        eng::Application::SetConfigPath(o.configDir);
+    else if (!playerSession)
+        eng::Application::SetConfigPath(scratch.path() + "/config");
+    return true;
+}
+
+// The folders the session will use, checked before anything is shown: the defaults as
+// strictly as the ones named on the command line.
+bool CheckFolders(std::string& error) {
+    struct Folder {
+        const std::string& path;
+        const char* kind;
+        const char* option;
+    } folders[] = {{eng::Application::persistentDataPath(), "data", "--data-dir"},
+                   {eng::Application::configPath(), "config", "--config-dir"}};
+    for (const Folder& f : folders) {
+        if (f.path.empty()) {
+            error = std::string("no home folder is known for the ") + f.kind + " folder; name one with " + f.option;
+            return false;
+        }
+        if (!WritableFolder(f.path)) {
+            error = std::string(f.kind) + " folder '" + f.path + "' cannot be used (not a writable folder)";
+            return false;
+        }
+    }
+    return true;
+}
+
+// SIGTERM, SIGINT and SIGHUP (a desktop session ending, Ctrl-C) close the game as the window's
+// close button does: at the end of the frame, through the normal save.
+volatile std::sig_atomic_t quitSignal = 0;
+void OnQuitSignal(int sig) {
+    quitSignal = sig;
+}
+void CatchQuitSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
 }
 
 uint64_t ClockSeed() {
@@ -109,13 +187,24 @@ int main(int argc, char** argv) {
     std::string err;
     if (!CheckOptionPaths(o, err)) return Fail(err);
 #ifdef RUNNER_HAVE_GAME_UI_ART
-    if (!o.dumpAtlas.empty()) return DumpAtlasPng(o.dumpAtlas) ? 0 : Fail("cannot write '" + o.dumpAtlas + "'");
+    if (!o.dumpAtlas.empty()) {
+        if (!DumpAtlasPng(o.dumpAtlas)) return Fail("cannot write '" + o.dumpAtlas + "'");
+        std::printf("runner: sprite atlas written to %s\n", o.dumpAtlas.c_str());
+        return 0;
+    }
 #endif
     eng::InputScript script;
     if (!o.input.empty() && !script.Load(o.input, err, o.width, o.height)) return Fail(err);
 
-    if (!o.dataDir.empty()) eng::Application::SetPersistentDataPath(o.dataDir);
-    if (!o.configDir.empty()) eng::Application::SetConfigPath(o.configDir);
+    ScratchFolder scratch;
+    if (!ChooseFolders(o, scratch, err) || !CheckFolders(err)) return Fail(err);
+#ifdef RUNNER_HAVE_GAME_SAVE
+    // One game per data folder: a second one would lose the first one's saves.
+    DataFolderLock dataLock;
+    if (!eng::Application::EnsureFolder(eng::Application::persistentDataPath()) ||
+        !dataLock.Acquire(DataHelper::FilePath(), 0.0, err))
+        return Fail(err.empty() ? "cannot create the data folder " + eng::Application::persistentDataPath() : err);
+#endif
     eng::Application::SetQualityOverride(o.quality);
 
     eng::EngineConfig cfg;
@@ -162,10 +251,12 @@ int main(int argc, char** argv) {
         engine.SetTrace(std::move(trace));
     }
 
+    CatchQuitSignals();  // after the platform, which may have set its own
     engine.scenes().LoadScene(o.scene);
     uint64_t frames = o.frames ? o.frames : (o.headless ? 600 : 0);
     if (!o.screenshot.empty()) frames = pc.screenshotFrame + 1;
-    while (!engine.quitRequested() && (frames == 0 || engine.time().frameCount < frames)) engine.Step();
+    while (!engine.quitRequested() && !quitSignal && (frames == 0 || engine.time().frameCount < frames)) engine.Step();
+    if (quitSignal) eng::Log::Info("Quit on signal {}", static_cast<int>(quitSignal));
     engine.Quit();
     engine.Shutdown();  // while the systems the components talk to are still there
     if (!o.screenshot.empty() && !std::filesystem::exists(o.screenshot)) {
@@ -177,5 +268,14 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(engine.time().frameCount), engine.scenes().activeSceneIndex(),
                     engine.scenes().activeSceneName().c_str(), engine.time().time,
                     static_cast<unsigned long long>(eng::Random::seed()));
+#ifdef RUNNER_HAVE_GAME_SAVE
+    // A headless run is a bot's or a test's: a record that was not saved must not pass as success.
+    const std::string& unsaved = DataHelper::savingOffReason().empty() ? DataHelper::lastSaveError()
+                                                                       : DataHelper::savingOffReason();
+    if (o.headless && !unsaved.empty()) {
+        std::fprintf(stderr, "runner: the record was not saved: %s\n", unsaved.c_str());
+        return 1;
+    }
+#endif
     return 0;
 }

@@ -2,11 +2,29 @@
 #include "apps/game/options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+
+namespace {
+// A count of frames: plain digits that fit 64 bits. The conversion alone would wrap "-1" round.
+CLI::Validator FrameCount() {
+    return CLI::Validator(
+        [](std::string& s) -> std::string {
+            uint64_t v = 0;
+            auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+            bool digits = !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (!digits || ec != std::errc() || end != s.data() + s.size())
+                return "'" + s + "' is not a count of frames from 0 to 18446744073709551615";
+            return {};
+        },
+        "COUNT");
+}
+}  // namespace
 
 int ParseOptions(int argc, char** argv, GameOptions& o) {
     CLI::App app{"Runner: a three-lane running game. Swipe (arrow keys / WASD / mouse drag) to change lane, "
@@ -16,13 +34,18 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
     app.add_option("--level", o.level, "Level to run (1 to 99) when starting in the run or loading scene")
         ->check(CLI::Range(1, 99));
     app.add_flag("--endless", o.endless, "Run the endless mode instead of a level");
-    app.add_option("--frames", o.frames, "Frames to run, then quit (headless default 600; 0 in a window: until closed)");
+    app.add_option("--frames", o.frames, "Frames to run, then quit (headless default 600; 0 in a window: until closed)")
+        ->check(FrameCount());
     app.add_option("--seed", o.seed, "Seed of the run's random generator")->each([&](const std::string&) { o.seedGiven = true; });
     app.add_option("--input", o.input, "Replay scripted input from FILE (format in the README)");
     app.add_option("--record", o.record, "Write the input this session receives to FILE, in the same format");
     app.add_option("--trace", o.trace, "Write one JSON line per frame to FILE");
-    app.add_option("--data-dir", o.dataDir, "Folder for the save file (default: the user's data folder)");
-    app.add_option("--config-dir", o.configDir, "Folder for the preferences (default: the user's config folder)");
+    app.add_option("--data-dir", o.dataDir,
+                   "Folder for the save file (default: the user's data folder; headless, screenshot and benchmark "
+                   "runs use a fresh temporary folder and never touch the player's save)");
+    app.add_option("--config-dir", o.configDir,
+                   "Folder for the preferences (default: the user's config folder; headless, screenshot and "
+                   "benchmark runs use a fresh temporary folder)");
     app.add_option("--quality", o.quality, "Quality level: low, medium or high (default: worked out from the machine)")
         ->check(CLI::IsMember({"low", "medium", "high"}));
     app.add_option("--screenshot", o.screenshot, "Render --frames frames, write a PNG to FILE and quit");
@@ -65,6 +88,8 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
 namespace {
 // A folder we may write into: an existing writable folder, or one whose nearest existing
 // parent is a writable folder (it is created on first save).
+}  // namespace
+
 bool WritableFolder(const std::string& path) {
     std::error_code ec;
     fs::path p = fs::absolute(path, ec);
@@ -72,6 +97,8 @@ bool WritableFolder(const std::string& path) {
     while (!p.empty() && !fs::exists(p, ec)) p = p.parent_path();
     return fs::is_directory(p, ec) && ::access(p.c_str(), W_OK | X_OK) == 0;
 }
+
+namespace {
 bool WritableFile(const std::string& path) {
     std::error_code ec;
     fs::path p = fs::absolute(path, ec);

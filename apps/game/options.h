@@ -34,3 +34,5 @@ int ParseOptions(int argc, char** argv, GameOptions& out);
 // Checks files and folders named by the options without writing anything; false with a
 // one-line error naming the file or value.
 bool CheckOptionPaths(const GameOptions& o, std::string& error);
+// An existing writable folder, or one whose nearest existing parent is writable.
+bool WritableFolder(const std::string& path);

@@ -57,6 +57,8 @@ bool SafeToReplace(const std::string& file, std::string& why) {
     return false;
 }
 
+constexpr double kLockWaitSeconds = 5.0;
+
 int Write(const std::string& jsonFile, const std::string& file, std::ostream& out, std::ostream& err) {
     std::string text;
     if (!ReadText(jsonFile, text)) return Fail(err, jsonFile + ": cannot read");
@@ -65,6 +67,10 @@ int Write(const std::string& jsonFile, const std::string& file, std::ostream& ou
     PlayerData record;
     std::string error;
     if (!player_data_json::FromJson(j, record, error)) return Fail(err, jsonFile + ": " + error);
+    // A game or another write may be using the folder: wait a moment for it, then give up.
+    DataFolderLock lock;
+    if (!lock.Acquire(file, kLockWaitSeconds, error)) return Fail(err, file + ": " + error);
+    DataHelper::RemoveStaleTemporaries(file);
     if (!SafeToReplace(file, error)) return Fail(err, file + ": " + error);
     if (!DataHelper::WriteSaveFile(file, record, error)) return Fail(err, file + ": " + error);
     out << "wrote " << file << "\n";

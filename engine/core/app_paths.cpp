@@ -7,7 +7,13 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "engine/core/log.h"
 
@@ -19,10 +25,16 @@ namespace fs = std::filesystem;
 
 namespace eng {
 namespace {
+// The account's home folder from the system's user database, or "" when it has none.
+std::string AccountHome() {
+    const passwd* pw = ::getpwuid(::getuid());
+    return pw && pw->pw_dir && pw->pw_dir[0] == '/' ? pw->pw_dir : "";
+}
+
 std::string XdgFolder(const char* var, const char* fallback) {
-    if (const char* v = std::getenv(var); v && *v) return std::string(v) + "/runner";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/" + fallback + "/runner";
-    return std::string("./") + fallback;
+    const char* v = std::getenv(var);
+    const char* h = std::getenv("HOME");
+    return Application::UserFolder(v ? v : "", h ? h : "", AccountHome(), fallback);
 }
 
 std::string FindContent() {
@@ -47,6 +59,15 @@ Paths& P() {
     return p;
 }
 }  // namespace
+
+std::string Application::UserFolder(const std::string& xdg, const std::string& home, const std::string& accountHome,
+                                    const std::string& underHome) {
+    // Relative values are ignored, as XDG asks: a save must not land wherever the game was started.
+    if (!xdg.empty() && xdg[0] == '/') return xdg + "/runner";
+    for (const std::string* h : {&home, &accountHome})
+        if (!h->empty() && (*h)[0] == '/') return *h + "/" + underHome + "/runner";
+    return "";
+}
 
 const std::string& Application::persistentDataPath() { return P().data; }
 const std::string& Application::configPath() { return P().config; }
@@ -94,12 +115,39 @@ bool Application::WriteFileAtomic(const std::string& path, const std::string& by
 }
 
 bool Application::ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return !in.bad();
+    std::string ignored;
+    return ReadFile(path, out, ignored);
+}
+
+bool Application::ReadFile(const std::string& path, std::string& out, std::string& error) {
+    // Every read is checked: a failed read is an error, never a short or empty file.
+    out.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
+        ::close(fd);
+        return false;
+    }
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = std::strerror(errno);
+            ::close(fd);
+            out.clear();
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
 }
 
 }  // namespace eng

@@ -8,11 +8,17 @@ namespace eng {
 
 namespace Application {
 // Folder for the player's save data ("$XDG_DATA_HOME/runner" by default). Created on demand.
+// Empty when the environment and the system name no home folder at all.
 const std::string& persistentDataPath();
 // Folder holding the preferences file ("$XDG_CONFIG_HOME/runner" by default).
 const std::string& configPath();
 // The content folder (holds "Assets/csv/..." and other data).
 const std::string& contentPath();
+
+// The default folder of a kind: `xdg` (an XDG variable's value) + "/runner", else
+// `home`/`underHome`/runner, else the account's home from the system; "" when none is absolute.
+std::string UserFolder(const std::string& xdg, const std::string& home, const std::string& accountHome,
+                       const std::string& underHome);
 
 void SetPersistentDataPath(std::string path);
 void SetConfigPath(std::string path);
@@ -29,8 +35,10 @@ bool EnsureFolder(const std::string& path);
 // Writes `bytes` to `path` atomically: a temporary file in the same folder, flushed, then
 // renamed over the target. The old file stays whole if anything fails before the rename.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes);
-// Reads a whole file; false when it cannot be read.
+// Reads a whole regular file; false when it cannot be opened or any read fails.
 bool ReadFile(const std::string& path, std::string& out);
+// The same, with the reason ("No such file or directory", "is a folder", an I/O error).
+bool ReadFile(const std::string& path, std::string& out, std::string& error);
 }  // namespace Application
 
 }  // namespace eng

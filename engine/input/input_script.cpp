@@ -41,7 +41,9 @@ constexpr Verb kVerbs[] = {
 bool InputScript::Parse(const std::string& text, std::string& error, int screenW, int screenH) {
     events_.clear();
     next_ = 0;
-    std::istringstream in(text);
+    // Editors on some systems start a UTF-8 file with a byte-order mark; it is not input.
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    std::istringstream in(std::string(std::string_view(text).starts_with(kBom) ? text.substr(kBom.size()) : text));
     std::string line;
     int lineNo = 0;
     while (std::getline(in, line)) {
@@ -108,9 +110,9 @@ bool InputScript::Parse(const std::string& text, std::string& error, int screenW
 }
 
 bool InputScript::Load(const std::string& path, std::string& error, int screenW, int screenH) {
-    std::string text;
-    if (!Application::ReadFile(path, text)) {
-        error = fmt::format("{}: cannot read the input file", path);
+    std::string text, why;
+    if (!Application::ReadFile(path, text, why)) {
+        error = fmt::format("{}: cannot read the input file ({})", path, why);
         return false;
     }
     if (!Parse(text, error, screenW, screenH)) {

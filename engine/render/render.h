@@ -117,6 +117,18 @@ struct RenderSettings {
     static void Reset();
 };
 
+// Everything a scene's picture relies on that outlives the scene: the render settings and the
+// two global shader values. A scene applies its look when it starts, so nothing of the scene
+// before carries over (a bend left on by the menu once threw the run's road off screen).
+struct SceneLook {
+    RenderSettings settings;
+    float offsetOn = 0.0f;         // "OffsetOn": 1 bends the far world down
+    float shadowLightness = 0.7f;  // "_ShadowLightness" as (l, l, l, 0)
+
+    // Forgets every global shader value, then sets these.
+    void Apply() const;
+};
+
 // ---- scene components ----
 
 // Draws a mesh with a material at its object's transform while active and enabled.

@@ -99,6 +99,13 @@ void RenderSettings::Reset() {
     Current() = RenderSettings{};
 }
 
+void SceneLook::Apply() const {
+    RenderSettings::Current() = settings;
+    Shader::ClearGlobals();
+    Shader::SetGlobalFloat("OffsetOn", offsetOn);
+    Shader::SetGlobalVector("_ShadowLightness", Vec4(shadowLightness, shadowLightness, shadowLightness, 0.0f));
+}
+
 // ---- renderers ----
 
 void MeshRenderer::OnEnable() {

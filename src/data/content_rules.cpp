@@ -89,7 +89,8 @@ void CheckMissionKinds(int level, const MissionData& m, const CSVData& data, std
         if (IsStartItemKind(x.kind) && (level == 1 || level == 5 || flight))
             bad("no start items are offered in this level");
         if (HasProgress(x.kind) && x.target < 1) bad("a counted mission needs a target of 1 or more");
-        // The bar measures each mission from the previous target; equal targets divide by zero.
+        // A third of the same kind as the one before measures from its target: equal targets
+        // would divide by zero, so no two missions in a row ask for the same number.
         int previous = k == 0 ? 0 : ms[k - 1].target;
         if (k > 0 && HasProgress(x.kind) && x.target == previous)
             bad("target equals the previous mission's target");
@@ -212,5 +213,31 @@ std::vector<std::string> CheckContentRules(const CSVData& data) {
         out.push_back("itemshop table missing");
     CheckUpgradeRules(data, out);
     CheckTextRules(data, out);
+    CheckUtf8Rules(data, out);
     return out;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        auto b = static_cast<unsigned char>(text[i]);
+        int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+        if (extra < 0 || text.size() - i <= static_cast<size_t>(extra)) return false;  // bad lead or cut short
+        uint32_t cp = extra == 0 ? b : b & (0x3Fu >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            auto c = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3Fu);
+        }
+        static constexpr uint32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kLeast[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return true;
+}
+
+void CheckUtf8Rules(const CSVData& data, std::vector<std::string>& out) {
+    data.ForEachTable([&out](const auto& table) {
+        if (table) CheckUtf8Rows(*table, out);
+    });
 }

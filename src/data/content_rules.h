@@ -7,6 +7,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "src/data/csv_data.h"
@@ -41,3 +43,20 @@ void CheckTaskRules(const std::vector<TaskData>& steps, std::vector<std::string>
 void CheckShopRules(const std::vector<ItemShopData>& shop, std::vector<std::string>& out);
 void CheckUpgradeRules(const CSVData& data, std::vector<std::string>& out);
 void CheckTextRules(const CSVData& data, std::vector<std::string>& out);
+// Every text cell of every loaded table is valid UTF-8 (reported by table, row and column).
+void CheckUtf8Rules(const CSVData& data, std::vector<std::string>& out);
+template <class T>
+void CheckUtf8Rows(const std::vector<T>& rows, std::vector<std::string>& out);
+
+// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+
+template <class T>
+void CheckUtf8Rows(const std::vector<T>& rows, std::vector<std::string>& out) {
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (const FieldDesc<T>& field : T::Fields())
+            if (const auto* member = std::get_if<std::string T::*>(&field.member))
+                if (!IsValidUtf8(rows[i].*(*member)))
+                    out.push_back(std::string(T::Info().path) + " row " + std::to_string(i) + " column " +
+                                  std::string(field.name) + ": text is not valid UTF-8");
+}

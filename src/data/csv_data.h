@@ -29,6 +29,10 @@ public:
     // Calls f(table) for each of the fourteen tables in holder order.
     template <class F>
     void ForEachTable(F&& f);
+    template <class F>
+    void ForEachTable(F&& f) const {
+        const_cast<CSVData*>(this)->ForEachTable([&f](const auto& table) { f(table); });
+    }
 
     // Row `row` of `table`, or null when the table is absent or the row does not exist.
     template <class T>

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -44,6 +45,30 @@ size_t TrailingQuotes(std::string_view s) {
 
 [[noreturn]] void NumberError(std::string_view text) {
     throw CSVError(fmt::format("number format error : \"{}\"", text));
+}
+
+// Power of ten of the first significant digit of a plain decimal ("0.012" -2, "1e-50" -50,
+// "120" 2); 0 for zero. Saturates, so an exponent of any length is safe.
+long DecimalMagnitude(std::string_view s) {
+    if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
+    size_t e = s.find_first_of("eE");
+    std::string_view mantissa = s.substr(0, e);
+    long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view x = s.substr(e + 1);
+        bool negative = !x.empty() && x[0] == '-';
+        if (!x.empty() && (x[0] == '-' || x[0] == '+')) x.remove_prefix(1);
+        for (char c : x) exponent = std::min(exponent * 10 + (c - '0'), 1L << 40);
+        if (negative) exponent = -exponent;
+    }
+    size_t point = mantissa.find('.');
+    long intDigits = static_cast<long>(point == std::string_view::npos ? mantissa.size() : point);
+    for (size_t i = 0; i < mantissa.size(); ++i) {
+        if (mantissa[i] == '.' || mantissa[i] == '0') continue;
+        long pos = static_cast<long>(i);
+        return exponent + (pos < intDigits ? intDigits - pos - 1 : intDigits - pos);
+    }
+    return 0;
 }
 
 // The sign rule shared by integers and decimals: one optional '+' or '-' before a digit or '.'.
@@ -148,7 +173,10 @@ float CSVReader::ParseFloat(std::string_view text) {
     if (digits.empty() || !(digits[0] == '.' || (digits[0] >= '0' && digits[0] <= '9'))) NumberError(text);
     float value = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) NumberError(text);
+    if (end != s.data() + s.size()) NumberError(text);
+    // Too small for a float reads as 0, as other readers of these tables do; too large fails.
+    if (ec == std::errc::result_out_of_range && DecimalMagnitude(s) < 0) return 0.0f;
+    if (ec != std::errc() || !std::isfinite(value)) NumberError(text);
     return value;
 }
 

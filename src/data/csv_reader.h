@@ -126,7 +126,13 @@ std::vector<const FieldDesc<T>*> CSVReader::BindHeader(std::string_view headerLi
 template <class T>
 std::vector<T> CSVReader::ParseObjects(std::string_view text) {
     std::vector<std::string_view> lines = SplitLines(text);
-    std::vector<const FieldDesc<T>*> columns = BindHeader<T>(lines[0]);
+    std::vector<const FieldDesc<T>*> columns;
+    try {
+        columns = BindHeader<T>(lines[0]);
+    } catch (CSVError& e) {
+        e.line = 1;  // the header is the file's first line
+        throw;
+    }
     std::vector<T> records(lines.size() - 1);
     for (size_t i = 1; i < lines.size(); ++i) {
         try {

@@ -32,6 +32,8 @@ std::optional<std::vector<T>> LoadTable(std::string* failure) {
         return std::nullopt;
     }
     eng::Log::Info("{}{}", info.done, rows->size());
+    // No rows at all is almost always a damaged file (line ends of lone carriage returns, say).
+    if (rows->empty()) eng::Log::Warning("{} loaded no rows", path);
     return rows;
 }
 

@@ -242,6 +242,25 @@ eng::GameObject* BuildJet(eng::Transform* parent) {
     return root;
 }
 
+// The head start's rush: pale streaks long along the run, thrown back from the runner's chest
+// and left behind as it races ahead.
+eng::GameObject* BuildSprintEffect(eng::Transform* parent) {
+    eng::GameObject* root = eng::GameObject::Create("Effect_Sprint", parent);
+    eng::GameObject* streaks = Node(&root->transform(), "Streaks", Vec3(0.0f));
+    streaks->transform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});  // the cone's axis points back
+    auto* ps = streaks->AddComponent<eng::ParticleSystem>();
+    ps->emissionRate = 90.0f;
+    ps->startLifetime = 0.35f;
+    ps->startSpeed = 4.0f;
+    ps->startSize = 1.0f;
+    ps->coneAngle = 60.0f;
+    ps->maxParticles = 48;
+    ps->mesh = eng::Mesh::Box({0.035f, 0.035f, 0.9f});
+    ps->material = eng::Material::Make("SprintStreak", model_kit::Rgb(0xE8FBFF, 0.85f), true);
+    ps->shrink = true;
+    return root;
+}
+
 void RegisterCharacter(const Look& look) {
     auto meshes = std::make_shared<const BodyMeshes>(MakeBody(look));
     eng::Resources::RegisterTemplate(fmt::format("Model/{}", look.name), [&look, meshes](eng::Transform* p) {
@@ -264,6 +283,7 @@ void RegisterBoards() {
         });
     }
     eng::Resources::RegisterTemplate("Model/hb_effect", [](eng::Transform* p) { return BuildJet(p); });
+    eng::Resources::RegisterTemplate("Model/Effect_Sprint", [](eng::Transform* p) { return BuildSprintEffect(p); });
 }
 
 }  // namespace

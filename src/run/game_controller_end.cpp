@@ -9,6 +9,7 @@
 #include "src/run/game_controller.h"
 #include "src/run/run_services.h"
 #include "src/save/player_data.h"
+#include "src/save/player_data_manager.h"
 #include "src/screens/game_win.h"
 #include "src/items/scene_objects_manager.h"
 
@@ -16,6 +17,12 @@ namespace {
 int StoredStars(int level) {
     const int* stars = run_services::LevelStars(level);
     return stars ? *stars : 0;
+}
+
+// Writes the record as soon as a run's result is in it, so a crash or a killed process loses
+// nothing credited. One write per result, never per frame.
+void SaveCredited() {
+    if (PlayerDataManager* m = PlayerDataManager::instance) m->Save();
 }
 
 // Chest-table row of a level's chest, -1 when the level or its chest is unknown.
@@ -53,6 +60,7 @@ void GameController::GameOver(bool win) {
     } else {
         FlurryManager::PlayEndlessModeTime(static_cast<int>((eng::Time::time() - gameStartTime) / 60.0f));
     }
+    SaveCredited();
     if (UIManager* ui = UIManager::instance()) ui->ShowWin(ui->resultWin);
     hasStopGame = true;
 }
@@ -92,11 +100,13 @@ void GameController::FinishGameOverScreen() {
     hasStopGame = true;
     UIManager* ui = UIManager::instance();
     if (StoredStars(Level()) == 3) {
+        SaveCredited();  // the chests and pieces picked up on the way
         if (ui) ui->ShowWin(ui->resultWin);
         return;
     }
     first3Star = true;
     RecordLevelStars(3);
+    SaveCredited();
     int chestRow = ChestRow(Level());
     if (chestRow < 0 || !ui || !ui->openBoxWin) {
         // No chest to deal: the stars are kept and the results follow at once.

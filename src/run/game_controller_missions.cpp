@@ -47,9 +47,14 @@ bool GameController::IsMissionFinished(int i) const {
 float GameController::GetMissionProgress() const {
     if (gameMissions.size() != 3) return 0.0f;
     const GameMission &m0 = gameMissions[0], &m1 = gameMissions[1], &m2 = gameMissions[2];
+    // A third measures from the mission before only when both count the same thing; a count
+    // of another kind starts from 0, or the bar would jump and then fall back.
+    auto from = [](const GameMission& before, const GameMission& m) {
+        return before.currentMission == m.currentMission ? before.numInt : 0;
+    };
     if (!m0.HasFinishMission()) return m0.GetMissionProgress(0) * kThird;
-    if (!m1.HasFinishMission()) return kThird + m1.GetMissionProgress(m0.numInt) * kThird;
-    if (!m2.HasFinishMission()) return 2.0f * kThird + m2.GetMissionProgress(m1.numInt) * kThird;
+    if (!m1.HasFinishMission()) return kThird + m1.GetMissionProgress(from(m0, m1)) * kThird;
+    if (!m2.HasFinishMission()) return 2.0f * kThird + m2.GetMissionProgress(from(m1, m2)) * kThird;
     return 1.0f;
 }
 

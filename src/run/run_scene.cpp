@@ -17,17 +17,14 @@
 #include "src/menus/open_box_win.h"
 #include "src/run/game_controller.h"
 #include "src/run/global_data.h"
+#include "src/run/run_look.h"
 #include "src/screens/game_scene.h"
 #include "src/screens/game_win.h"
 #include "src/screens/services.h"
-#include "src/items/scene_objects_manager.h"
 #include "src/ui/ui_manager.h"
 #include "src/player/runner_builder.h"
 
 namespace {
-// The run camera's far clip: the spawner, the block placer and the pool sizes work from it,
-// and the fog ends before it so nothing pops into view.
-constexpr float kFarClip = 160.0f;
 
 template <class W>
 W* AddWindow(eng::GameObject* root, const char* name) {
@@ -62,22 +59,8 @@ namespace {
 void BuildCamera(eng::Engine& e) {
     eng::GameObject* cam = e.CreateObject("Main Camera");
     cam->SetTag("MainCamera");
-    cam->AddComponent<eng::Camera>()->farClipPlane = kFarClip;
+    cam->AddComponent<eng::Camera>()->farClipPlane = kRunFarClip;
     cam->AddComponent<CameraController>();
-}
-
-// The run's look, set afresh by every run: nothing carries over from the scene before.
-void SetUpLook() {
-    eng::RenderSettings::Reset();
-    eng::RenderSettings& rs = eng::RenderSettings::Current();
-    rs.skyTopColor = {0.24f, 0.56f, 0.92f};
-    rs.skyHorizonColor = {0.81f, 0.91f, 1.0f};
-    rs.fogColor = rs.skyHorizonColor;
-    rs.fogStartDistance = kFarClip * 0.4f;
-    rs.fogEndDistance = kFarClip * 0.94f;
-    rs.ambientLight = {0.62f, 0.64f, 0.72f};
-    eng::Shader::SetGlobalFloat("OffsetOn", 1.0f);
-    eng::Shader::SetGlobalVector("_ShadowLightness", eng::Vec4(0.7f, 0.7f, 0.7f, 0.0f));
 }
 
 // The runner's magnet volume pulls coins.
@@ -94,8 +77,8 @@ void BuildLight(eng::Engine& e) {
 
 void BuildRunScene(eng::Engine& e) {
     RegisterServiceTemplates();
+    RunLook().Apply();
     e.CreateObject("GameScene")->AddComponent<GameScene>();
-    SetUpLook();
     BuildLight(e);
     BuildRunUI(e);
     BuildRunManagers(e);

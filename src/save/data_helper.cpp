@@ -2,6 +2,7 @@
 #include "src/save/data_helper.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <fmt/format.h>
 #include <unistd.h>
 
@@ -33,22 +34,41 @@ void RemoveQuietly(const std::string& path) {
     fs::remove(path, ec);
 }
 
-// Writes and flushes the bytes to stable storage before anything refers to them.
-bool WriteDurably(const std::string& path, const std::string& bytes, std::string& error) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = fmt::format("cannot create {}: {}", path, std::strerror(errno));
+struct Session {
+    std::string savingOff;
+    std::string lastError;
+};
+Session& S() {
+    static Session s;
+    return s;
+}
+
+// Writes the bytes to a new file of a fresh name beginning with `prefix` and flushes them to
+// stable storage; `made` is its name. The file is created exclusively, so a link or a file
+// planted under that name is never followed or reused.
+bool WriteDurably(const std::string& prefix, const std::string& bytes, std::string& made, std::string& error) {
+    std::string name = prefix + "-XXXXXX";
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = fmt::format("cannot create {}: {}", name, std::strerror(errno));
         return false;
     }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        error = fmt::format("cannot write {}: {}", path, std::strerror(errno));
-        RemoveQuietly(path);
+    bool ok = true;
+    for (size_t done = 0; ok && done < bytes.size();) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
     }
-    return ok;
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        error = fmt::format("cannot write {}: {}", name, std::strerror(errno));
+        RemoveQuietly(name);
+        return false;
+    }
+    made = name;
+    return true;
 }
 
 // Makes a rename in the folder survive a power loss; best effort.
@@ -101,8 +121,8 @@ void KeepBackup(const std::string& path) {
     std::string staging = backup + DataHelper::kTempSuffix;
     RemoveQuietly(staging);
     std::error_code ec;
-    fs::create_hard_link(path, staging, ec);
-    if (ec && !WriteDurably(staging, save_codec::Encode(old), why)) {
+    fs::create_hard_link(path, staging, ec);  // link(2) never follows or replaces what is there
+    if (ec && !WriteDurably(staging, save_codec::Encode(old), staging, why)) {
         eng::Log::Warning("Cannot keep a backup of {}: {}", path, why);
         return;
     }
@@ -134,8 +154,8 @@ bool DataHelper::WriteSaveFile(const std::string& path, const PlayerData& record
         error = "the record does not fit a save file: " + error;
         return false;
     }
-    std::string temp = path + kTempSuffix;
-    if (!WriteDurably(temp, bytes, error)) return false;
+    std::string temp;
+    if (!WriteDurably(path + kTempSuffix, bytes, temp, error)) return false;
     if (FailsAt(SaveStep::TempWritten)) {
         RemoveQuietly(temp);
         error = fmt::format("failed after writing {}", temp);
@@ -158,23 +178,92 @@ bool DataHelper::WriteSaveFile(const std::string& path, const PlayerData& record
     return true;
 }
 
-bool DataHelper::ReadSaveFile(const std::string& path, PlayerData& out, std::string& error) {
+bool DataHelper::ReadSaveFile(const std::string& path, PlayerData& out, std::string& error, bool* readFailed) {
+    auto cannotRead = [&](const std::string& why) {
+        error = "cannot read: " + why;
+        if (readFailed) *readFailed = true;
+        return false;
+    };
+    if (readFailed) *readFailed = false;
     std::error_code ec;
     uintmax_t size = fs::file_size(path, ec);
-    if (ec) {
-        error = "cannot read: " + ec.message();
-        return false;
-    }
+    if (ec) return cannotRead(ec.message());
     if (size > nrbf::kMaxStreamBytes) {
         error = fmt::format("file of {} bytes is too large", size);
         return false;
     }
-    std::string bytes;
-    if (!eng::Application::ReadFile(path, bytes)) {
-        error = "cannot read";
+    std::string bytes, why;
+    if (FailsAt(SaveStep::ReadingFile)) return cannotRead("Input/output error");
+    if (!eng::Application::ReadFile(path, bytes, why)) return cannotRead(why);
+    return save_codec::Decode(bytes, out, error);
+}
+
+void DataHelper::TurnSavingOff(const std::string& why) {
+    if (!S().savingOff.empty()) return;
+    S().savingOff = why;
+    eng::Log::Warning("Saving is off for this session: {}", why);
+}
+
+const std::string& DataHelper::savingOffReason() {
+    return S().savingOff;
+}
+
+const std::string& DataHelper::lastSaveError() {
+    return S().lastError;
+}
+
+void DataHelper::ResetSession() {
+    S() = Session{};
+}
+
+void DataHelper::RemoveStaleTemporaries(const std::string& path) {
+    fs::path file(path);
+    fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    std::string temp = file.filename().string() + kTempSuffix;
+    std::string backupTemp = file.filename().string() + kBackupSuffix + kTempSuffix;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.starts_with(temp) || name.starts_with(backupTemp)) RemoveQuietly(it->path().string());
+    }
+}
+
+DataFolderLock::~DataFolderLock() {
+    Release();
+}
+
+void DataFolderLock::Release() {
+    if (fd_ >= 0) ::close(fd_);  // closing drops the lock
+    fd_ = -1;
+}
+
+bool DataFolderLock::Acquire(const std::string& saveFile, double waitSeconds, std::string& error) {
+    Release();
+    // The folder itself is locked: no lock file to leave behind or to race over.
+    std::string folder = fs::path(saveFile).parent_path().string();
+    if (folder.empty()) folder = ".";
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = fmt::format("cannot lock the folder {}: {}", folder, std::strerror(errno));
         return false;
     }
-    return save_codec::Decode(bytes, out, error);
+    for (double waited = 0.0;; waited += 0.01) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            fd_ = fd;
+            return true;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            error = fmt::format("cannot lock the folder {}: {}", folder, std::strerror(errno));
+            break;
+        }
+        if (waited >= waitSeconds) {
+            error = fmt::format("the data folder {} is in use by another game or save tool", folder);
+            break;
+        }
+        ::usleep(10000);
+    }
+    ::close(fd);
+    return false;
 }
 
 bool DataHelper::Save() {
@@ -184,36 +273,53 @@ bool DataHelper::Save() {
 }
 
 bool DataHelper::Save(const PlayerData& record) {
-    if (!eng::Application::EnsureFolder(eng::Application::persistentDataPath())) return false;
+    if (!S().savingOff.empty()) {
+        S().lastError = "saving is off: " + S().savingOff;
+        return false;
+    }
+    if (!eng::Application::EnsureFolder(eng::Application::persistentDataPath())) {
+        S().lastError = "cannot create the data folder " + eng::Application::persistentDataPath();
+        return false;
+    }
     std::string error;
     if (!WriteSaveFile(FilePath(), record, error)) {
         eng::Log::Error("Save failed: {}", error);
+        S().lastError = error;
         return false;
     }
+    S().lastError.clear();
     eng::Log::Info("Save data...");
     return true;
 }
 
 std::optional<PlayerData> DataHelper::Load() {
     std::string path = FilePath(), backup = BackupPath();
+    RemoveStaleTemporaries(path);
     bool hasFile = Exists(path), hasBackup = Exists(backup);
     if (!hasFile && !hasBackup) return std::nullopt;
     PlayerData record;
     std::string error;
-    if (hasFile && ReadSaveFile(path, record, error)) {
+    bool readFailed = false;
+    if (hasFile && ReadSaveFile(path, record, error, &readFailed)) {
         eng::Log::Info("Load data...");
         return record;
+    }
+    if (readFailed) {
+        // Not damage: the file may be perfectly good. Leave it, and never save over it.
+        TurnSavingOff(fmt::format("the save file {} cannot be read ({}); playing on a record in memory", path, error));
+        if (hasBackup && ReadSaveFile(backup, record, error)) return record;
+        return std::nullopt;
     }
     if (hasFile)
         SetAsideAndWarn(path, error);
     else
         eng::Log::Warning("Save file {} is missing; trying the backup", path);
-    if (hasBackup && ReadSaveFile(backup, record, error)) {
+    if (hasBackup && ReadSaveFile(backup, record, error, &readFailed)) {
         eng::Log::Warning("Loaded the backup save file {}", backup);
         eng::Log::Info("Load data...");
         return record;
     }
-    if (hasBackup) SetAsideAndWarn(backup, error);
+    if (hasBackup && !readFailed) SetAsideAndWarn(backup, error);
     eng::Log::Warning("No readable save file; starting from a new record");
     return std::nullopt;
 }

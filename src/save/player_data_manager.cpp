@@ -43,6 +43,7 @@ bool PlayerDataManager::Register() {
 
 void PlayerDataManager::Load() {
     std::optional<PlayerData> loaded = DataHelper::Load();
+    loadedFromFile_ = loaded.has_value();
     playerData = loaded ? std::move(*loaded) : PlayerData{};
 }
 
@@ -86,13 +87,18 @@ void PlayerDataManager::isFirstEnter(bool) {
         eng::Log::Error("PlayerDataManager.instance is null");
         return;
     }
+    eng::PlayerPrefs::SetInt(kFirstEnterKey, 1);
+    if (instance->loadedFromFile_ && instance->playerData) {
+        // The preferences went missing (another config folder, say); the progress did not.
+        eng::Log::Info("FirstEnter: keeping the saved record");
+        return;
+    }
     PlayerData fresh;
     if (isLowQuality && isLowQuality()) {
         fresh.isMusicOn = false;
         fresh.isSoundOn = false;
     }
     instance->playerData = std::move(fresh);
-    eng::PlayerPrefs::SetInt(kFirstEnterKey, 1);
 }
 
 int PlayerDataManager::LastCheckDay() {

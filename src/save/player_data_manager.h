@@ -38,6 +38,8 @@ public:
     bool Register();
     // Puts the saved record in place, or a new record when there is none to read.
     void Load();
+    // True when Load() found a saved record (the file or its backup).
+    bool loadedFromFile() const { return loadedFromFile_; }
     // Writes the live record to the save file; false when there is none or it fails.
     bool Save();
 
@@ -52,8 +54,9 @@ public:
 
     // True until the game has set up its first record ("FirstEnter" is 0 or absent).
     static bool isFirstEnter();
-    // Ignores the value: a new record replaces the live one and "FirstEnter" becomes 1; on a
-    // Low quality device the new record has sound and music off.
+    // Ignores the value: "FirstEnter" becomes 1, and unless the live record was loaded from the
+    // save file a new record replaces it (on a Low quality device with sound and music off).
+    // Lost preferences never wipe a saved record.
     static void isFirstEnter(bool ignored);
     // The last daily-reward day collected, -1 when none.
     static int LastCheckDay();
@@ -65,4 +68,7 @@ public:
     static void ShouldShowBoxTutorial(bool ignored);
     // True while the rating dialog was never shown and level 1 has a star.
     static bool ShouldShowRate();
+
+private:
+    bool loadedFromFile_ = false;
 };

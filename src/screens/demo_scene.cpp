@@ -236,16 +236,17 @@ void BuildSparkles(const Vec3& pos) {
 }  // namespace
 
 void SetUpDemoLook(float far) {
-    RenderSettings::Reset();
-    RenderSettings& rs = RenderSettings::Current();
+    SceneLook look;
+    RenderSettings& rs = look.settings;
     rs.skyTopColor = Vec3(Rgb(0x3D8FEA));
     rs.skyHorizonColor = Vec3(Rgb(0xCFE8FF));
     rs.fogColor = rs.skyHorizonColor;
     rs.fogStartDistance = far * 0.35f;
     rs.fogEndDistance = far * 0.95f;
     rs.ambientLight = {0.62f, 0.64f, 0.72f};
-    Shader::SetGlobalFloat("OffsetOn", 1.0f);
-    Shader::SetGlobalVector("_ShadowLightness", Vec4(0.7f, 0.7f, 0.7f, 0.0f));
+    look.offsetOn = 1.0f;
+    look.shadowLightness = 0.7f;
+    look.Apply();
     GameObject* sun = GameObject::Create("Sun");
     sun->transform().SetLocalEulerAngles({50.0f, 25.0f, 0.0f});
     sun->AddComponent<Light>()->intensity = 0.72f;

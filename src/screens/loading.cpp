@@ -2,6 +2,7 @@
 #include "src/screens/loading.h"
 
 #include "engine/core/log.h"
+#include "engine/render/render.h"
 
 int Loading::nextLevel = 1;
 
@@ -18,6 +19,7 @@ void Loading::Update() {
 }
 
 void BuildLoadingScene(eng::Engine& e) {
+    eng::SceneLook{}.Apply();  // a flat, plain look: nothing of the scene before shows through
     eng::GameObject* root = e.CreateObject("Loading");
     eng::GameObject* spinner = e.CreateObject("Spinner", &root->transform());
     auto* loading = root->AddComponent<Loading>();

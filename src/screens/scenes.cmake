@@ -3,7 +3,7 @@ add_library(game_scenes
   loading.cpp
   scenes.cpp
 )
-target_link_libraries(game_scenes PUBLIC eng_core PRIVATE runner_warnings)
+target_link_libraries(game_scenes PUBLIC eng_core PRIVATE eng_render runner_warnings)
 if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/demo.cmake")
   target_link_libraries(game_scenes PUBLIC game_demo)
   target_compile_definitions(game_scenes PRIVATE RUNNER_HAVE_DEMO)

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "src/run/quality_manager.h"
+#include "src/save/data_helper.h"
 
 namespace {
 // Removes a surplus service object. Outside a frame the engine deletes at once, which must not
@@ -26,6 +27,14 @@ void CSVDataHolder::Awake() {
     }
     data_ = std::make_unique<CSVData>();
     data_->LoadAll();
+    // A session on broken tables plays on what loaded, but must never write the player's
+    // record: a run against partial tables could overwrite good progress.
+    std::string failed;
+    data_->ForEachTable([&failed](const auto& table) {
+        using Record = typename std::decay_t<decltype(table)>::value_type::value_type;
+        if (!table) failed += (failed.empty() ? "" : ", ") + std::string(Record::Info().path);
+    });
+    if (!failed.empty()) DataHelper::TurnSavingOff("the table " + failed + " failed to load");
     CSVData::instance = data_.get();
     eng::GameObject::DontDestroyOnLoad(&gameObject());
 }

@@ -2,7 +2,9 @@
 // a scripted headless run is reproducible, traced and recorded.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +63,12 @@ TEST_F(Cli, BadInputIsOneLineExitTwoAndWritesNothing) {
         {"--headless --data-dir " + P("afile") + "/save", P("afile")},
         {"--headless --quality ultra", "ultra"},
         {"--headless --frames many", "many"},
+        {"--headless --frames -1", "-1"},
+        {"--headless --frames -18446744073709551615", "-18446744073709551615"},
+        {"--headless --frames 18446744073709551616", "18446744073709551616"},
+        {"--headless --frames 1e3", "1e3"},
+        {"--headless --frames +5", "+5"},
+        {"--headless --input " + P("."), P(".")},
     };
     for (const Case& c : cases) {
         Result r = Run(c.args + " --trace " + P("trace.jsonl") + " --record " + P("rec.txt"));
@@ -93,4 +101,73 @@ TEST_F(Cli, ScriptedHeadlessRunRepeatsAndRecordsWhatItReceived) {
     EXPECT_EQ(lines, 700);
     EXPECT_LT(minX, -1.0);  // the swipe left at frame 300 moved the runner to the left lane
     EXPECT_TRUE(fs::exists(P("data")));  // the record was saved on quit
+}
+
+TEST_F(Cli, RunsThatAreNotAPlayerPlayingLeaveThePlayersFoldersAlone) {
+    fs::create_directories(dir / "tmp");
+    const std::string env = "HOME=" + P("home") + " XDG_DATA_HOME=" + P("xdg-data") + " XDG_CONFIG_HOME=" +
+                            P("xdg-config") + " TMPDIR=" + P("tmp") + " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ";
+    const std::string quiet = " >/dev/null 2>&1";
+    const std::string runs[] = {"--headless --scene 1 --frames 120", "--screenshot " + P("shot.png") + " --frames 5",
+                                "--benchmark --scene 1 --frames 5"};
+    for (const std::string& args : runs) {
+        int status = std::system((env + RUNNER_EXE + " " + args + quiet).c_str());
+        int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (args.rfind("--headless", 0) == 0) {
+            EXPECT_EQ(code, 0) << args;  // the others need a window, which may be missing here
+        }
+        EXPECT_FALSE(fs::exists(P("xdg-data") + "/runner")) << args;
+        EXPECT_FALSE(fs::exists(P("xdg-config") + "/runner")) << args;
+        EXPECT_FALSE(fs::exists(P("home"))) << args;
+        EXPECT_TRUE(fs::is_empty(dir / "tmp")) << args << ": the scratch folder is removed at the end";
+    }
+    // A named folder is used as named.
+    ASSERT_EQ(std::system((env + RUNNER_EXE + " --headless --scene 1 --frames 30 --data-dir " + P("mine") + quiet).c_str()), 0);
+    EXPECT_TRUE(fs::exists(P("mine") + "/data"));
+    EXPECT_FALSE(fs::exists(P("xdg-data") + "/runner"));
+}
+
+TEST_F(Cli, DumpAtlasSaysWhereItWrote) {
+    std::string cmd = std::string(RUNNER_EXE) + " --dump-atlas " + P("atlas.png") + " >" + P("out.txt") + " 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(P("out.txt"));
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "runner: sprite atlas written to " + P("atlas.png"));
+    EXPECT_GT(fs::file_size(P("atlas.png")), 1000u);
+}
+
+TEST_F(Cli, OneGamePerDataFolderAndASignalQuitsThroughTheSave) {
+    // The first game runs until it is told to stop; its trace shows it is under way.
+    std::string first = std::string(RUNNER_EXE) + " --headless --scene 1 --frames 100000000 --config-dir " + P("cfg") +
+                        " --data-dir " + P("data") + " --trace " + P("t.jsonl") + " >" + P("first.txt") +
+                        " 2>&1 & echo $! >" + P("pid");
+    ASSERT_EQ(std::system(first.c_str()), 0);
+    for (int i = 0; i < 500 && !(fs::exists(P("t.jsonl")) && fs::file_size(P("t.jsonl")) > 0); ++i) ::usleep(10000);
+    ASSERT_TRUE(fs::exists(P("t.jsonl")));
+    Result second = Run("--headless --scene 1 --frames 10 --data-dir " + P("data"));
+    EXPECT_EQ(second.code, 2);
+    EXPECT_NE(second.err.find("is in use"), std::string::npos) << second.err;
+    EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 1) << second.err;
+    EXPECT_FALSE(fs::exists(P("data") + "/data"));  // nothing saved yet
+    std::ifstream pidFile(P("pid"));
+    int pid = 0;
+    pidFile >> pid;
+    ASSERT_GT(pid, 0);
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < 500 && ::kill(pid, 0) == 0; ++i) ::usleep(10000);
+    EXPECT_NE(::kill(pid, 0), 0) << "still running after SIGTERM";
+    EXPECT_TRUE(fs::exists(P("data") + "/data")) << "quit by signal saves as closing the window does";
+    std::ifstream out(P("first.txt"));
+    std::string all((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find("Quit on signal 15"), std::string::npos) << all;
+    EXPECT_NE(all.find("Save data..."), std::string::npos) << all;
+}
+
+TEST_F(Cli, HeadlessRunWhoseRecordIsNotSavedExitsOne) {
+    fs::create_directories(P("data") + "/data");  // a folder where the save file should be: unreadable
+    Result r = Run("--headless --scene 1 --frames 30 --data-dir " + P("data"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("runner: the record was not saved: "), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_directory(P("data") + "/data"));  // left where it was
 }

@@ -66,6 +66,10 @@ struct Break {
     const char* expected;  // a fragment of the rule's report
 };
 
+void PrintTo(const Break& b, std::ostream* os) {
+    *os << b.what;
+}
+
 class RuleCatches : public ::testing::TestWithParam<Break> {};
 
 TEST_P(RuleCatches, ItsBreak) {
@@ -156,5 +160,16 @@ INSTANTIATE_TEST_SUITE_P(
               "missionDesc row 6"},
         Break{"endless tutorial", [](CSVData& d) { (*d.endlessModeData)[0].mode.push_back(1001); },
               "endless segment 1001"},
-        Break{"table gone", [](CSVData& d) { d.patchData.reset(); }, "patch table needs"}));
+        Break{"table gone", [](CSVData& d) { d.patchData.reset(); }, "patch table needs"},
+        Break{"same kind asks less",
+              [](CSVData& d) {
+                  L(d, 70).mission1 = L(d, 70).mission2 = 6;
+                  L(d, 70).star1_number = 900;
+                  L(d, 70).star2_number = 800;
+              },
+              "level 70 mission 2: a repeated kind must ask for more"},
+        Break{"invalid UTF-8 text", [](CSVData& d) { (*d.missionDescData)[4].en = "Jump \xC3 {0} times"; },
+              "Assets/csv/missionDesc.csv row 4 column en: text is not valid UTF-8"},
+        Break{"truncated UTF-8 name", [](CSVData& d) { (*d.characterData)[1].name = "Ma\xE2\x82"; },
+              "Assets/csv/Character.csv row 1 column name"}));
 }  // namespace

@@ -105,6 +105,16 @@ struct BadFile {
     const char* field;
 };
 
+// The file's text on one line, line feeds shown as "\n".
+void PrintTo(const BadFile& c, std::ostream* os) {
+    for (const char* p = c.text; *p; ++p) {
+        if (*p == '\n')
+            *os << "\\n";
+        else
+            *os << *p;
+    }
+}
+
 class CsvBadFile : public CsvFile, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(CsvBadFile, FailsTheWholeLoadWithWhere) {
@@ -126,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"name\n\"two\nlines\"\n", "数据格式有问题", 2, ""},  // quotes cannot span lines
                       BadFile{"name,count\na,1,extra\n", "row has 3 cells", 2, ""},
                       BadFile{"count\n99999999999\n", "number format error", 2, "count"},
-                      BadFile{"rate\nnan\n", "number format error", 2, "rate"}));
+                      BadFile{"rate\nnan\n", "number format error", 2, "rate"},
+                      BadFile{"\"name,count\na,1\n", "数据格式有问题", 1, ""}));  // the header is line 1
 
 TEST_F(CsvFile, MissingFileIsReportedByPath) {
     std::string path = (dir / "nothing.csv").string();

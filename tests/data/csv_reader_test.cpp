@@ -1,6 +1,10 @@
 // The reader's line splitting, quote handling and number parsing, case by case.
 #include "src/data/csv_reader.h"
 
+#include <fmt/format.h>
+
+#include "src/data/content_rules.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -10,6 +14,10 @@ struct SplitCase {
     const char* line;
     Cells cells;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << "line [" << c.line << "]";
+}
 
 class SplitLine : public ::testing::TestWithParam<SplitCase> {};
 
@@ -34,6 +42,10 @@ struct FailCase {
     const char* line;
     const char* message;
 };
+
+void PrintTo(const FailCase& c, std::ostream* os) {
+    *os << "line [" << c.line << "]";
+}
 
 class SplitFails : public ::testing::TestWithParam<FailCase> {};
 
@@ -95,8 +107,14 @@ TEST(ParseFloat, ReadsDecimalPointNumbersOnly) {
     EXPECT_FLOAT_EQ(CSVReader::ParseFloat("3."), 3.0f);
     EXPECT_FLOAT_EQ(CSVReader::ParseFloat("1e3"), 1000.0f);
     EXPECT_EQ(CSVReader::ParseFloat("0.1"), 0.1f);  // nearest float, not a rounded double
+    // Too small for a float reads as 0, however it is written.
+    for (const char* tiny : {"1e-50", "-1e-50", "0.00000000000000000000000000000000000000000000000001", "1e-99999999999",
+                             "+2.5E-60", "0.0001e-46"})
+        EXPECT_EQ(CSVReader::ParseFloat(tiny), 0.0f) << tiny;
+    EXPECT_EQ(CSVReader::ParseFloat("0"), 0.0f);
+    EXPECT_GT(CSVReader::ParseFloat("1e-40"), 0.0f);  // still representable (subnormal)
     for (const char* bad :
-         {"", "1,5", "inf", "-inf", "nan", "infinity", "1e40", "abc", "-", ".", "1.2.3", "+-1", "0x1p3"})
+         {"", "1,5", "inf", "-inf", "nan", "infinity", "1e40", "1e99999", "100000e35", "1e-50x", "abc", "-", ".", "1.2.3", "+-1", "0x1p3"})
         EXPECT_THROW(CSVReader::ParseFloat(bad), CSVError) << '"' << bad << '"';
 }
 
@@ -115,4 +133,32 @@ TEST(SplitLines, TrimsTheTextButKeepsInnerBlankLines) {
     EXPECT_EQ(CSVReader::SplitLines("a\r\n\r\nb\r\n\n\n"), (std::vector<std::string_view>{"a\r", "\r", "b"}));
     EXPECT_EQ(CSVReader::SplitLines(""), (std::vector<std::string_view>{""}));
 }
+}  // namespace
+
+namespace {
+struct Utf8Case {
+    const char* text;
+    bool valid;
+};
+
+void PrintTo(const Utf8Case& c, std::ostream* os) {
+    for (const char* p = c.text; *p; ++p) *os << fmt::format("{:02X}", static_cast<unsigned char>(*p));
+    *os << (c.valid ? " valid" : " invalid");
+}
+
+class Utf8 : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8, IsTold) {
+    EXPECT_EQ(IsValidUtf8(GetParam().text), GetParam().valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Utf8,
+                         ::testing::Values(Utf8Case{"plain", true}, Utf8Case{"", true},
+                                           Utf8Case{"\xE9\x87\x91\xE5\xB8\x81", true},  // two CJK characters
+                                           Utf8Case{"\xF0\x9F\x9A\x80", true},          // four bytes
+                                           Utf8Case{"\xFF", false}, Utf8Case{"a\xC3", false},  // cut short
+                                           Utf8Case{"\xC0\xAF", false},                        // overlong
+                                           Utf8Case{"\xED\xA0\x80", false},                    // a surrogate
+                                           Utf8Case{"\xF4\x90\x80\x80", false},                // past U+10FFFF
+                                           Utf8Case{"\xE2\x28\xA1", false}));                  // bad continuation
 }  // namespace

@@ -21,6 +21,10 @@ struct TaskCase {
     const char* message;  // empty: accepted
 };
 
+void PrintTo(const TaskCase& c, std::ostream* os) {
+    *os << c.rows.size() << " rows, " << (*c.message ? c.message : "accepted");
+}
+
 class TaskCheck : public ::testing::TestWithParam<TaskCase> {};
 
 TEST_P(TaskCheck, RejectsTheFirstBadRow) {
@@ -111,6 +115,18 @@ TEST_F(ContentFolder, ReaderFailuresAreLoggedAndReported) {
     EXPECT_FALSE(SkateData::LoadData(&why));
     EXPECT_TRUE(
         logs.Contains(eng::LogLevel::Error, "csv not exists : " + (root / "Assets/csv/skate.csv").string()));
+}
+
+TEST_F(ContentFolder, TableOfNoRowsWarnsNamingIt) {
+    Put("patch.csv", "item,name\r9001,Phone\r9002,Map\r");  // lone carriage returns: one long header
+    auto patches = PatchData::LoadData();
+    ASSERT_TRUE(patches);
+    EXPECT_TRUE(patches->empty());
+    EXPECT_TRUE(logs.Contains(eng::LogLevel::Warning, (root / "Assets/csv/patch.csv").string() + " loaded no rows"));
+    Put("patch.csv", "item,name\n9001,Phone\n");
+    logs.lines.clear();
+    ASSERT_TRUE(PatchData::LoadData());
+    EXPECT_FALSE(logs.Contains(eng::LogLevel::Warning, "loaded no rows"));
 }
 
 TEST_F(ContentFolder, HolderKeepsWhatLoadedAndAnswersLookUps) {

@@ -36,6 +36,15 @@ struct ClockCase {
     int expectFrames;  // -1: still waiting after 600 frames
 };
 
+// Readable test names: "scale 0.5, game clock, 120 frames".
+void PrintTo(const ClockCase& c, std::ostream* os) {
+    *os << "scale " << c.timeScale << ", " << (c.realTime ? "real" : "game") << " clock, ";
+    if (c.expectFrames < 0)
+        *os << "still waiting";
+    else
+        *os << c.expectFrames << " frames";
+}
+
 class RoutineClocks : public ::testing::TestWithParam<ClockCase> {};
 
 TEST_P(RoutineClocks, OneSecondWait) {

@@ -148,3 +148,32 @@ TEST(Files, AtomicWriteReplacesWholeOrNotAtAll) {
     Log::SetConsoleQuiet(old);
     EXPECT_FALSE(fs::exists(dir.path / "missing"));
 }
+
+namespace {
+struct FolderCase {
+    const char* xdg;
+    const char* home;
+    const char* account;
+    const char* expected;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) {
+    *os << "xdg [" << c.xdg << "] home [" << c.home << "] account [" << c.account << "]";
+}
+
+class UserFolder : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(UserFolder, NeverRelativeToTheWorkingFolder) {
+    const FolderCase& c = GetParam();
+    EXPECT_EQ(eng::Application::UserFolder(c.xdg, c.home, c.account, ".local/share"), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UserFolder,
+    ::testing::Values(FolderCase{"/x/data", "/home/a", "/home/b", "/x/data/runner"},
+                      FolderCase{"", "/home/a", "/home/b", "/home/a/.local/share/runner"},
+                      FolderCase{"", "", "/home/b", "/home/b/.local/share/runner"},  // no HOME or XDG
+                      FolderCase{"rel/data", "", "/home/b", "/home/b/.local/share/runner"},
+                      FolderCase{"", "relative", "", ""},  // nothing absolute: ask for --data-dir
+                      FolderCase{"", "", "", ""}));
+}  // namespace

@@ -86,6 +86,20 @@ TEST(InputScript, BadLinesNameTheLineAndTheProblem) {
     std::string err;
     EXPECT_FALSE(s.Load("/no/such/input.txt", err));
     EXPECT_NE(err.find("/no/such/input.txt"), std::string::npos);
+    // A folder is not an empty script.
+    std::string folder = testing::TempDir();
+    EXPECT_FALSE(s.Load(folder, err));
+    EXPECT_NE(err.find("cannot read"), std::string::npos) << err;
+}
+
+TEST(InputScript, ByteOrderMarkAtTheStartIsSkipped) {
+    InputScript s;
+    std::string err;
+    ASSERT_TRUE(s.Parse("\xEF\xBB\xBF" "4 back\n6 back\n", err)) << err;
+    ASSERT_EQ(s.events().size(), 2u);
+    EXPECT_EQ(s.events()[0].frame, 4u);
+    EXPECT_FALSE(s.Parse("4 back\n\xEF\xBB\xBF" "6 back\n", err));  // only at the very start
+    EXPECT_NE(err.find("line 2: bad frame number"), std::string::npos) << err;
 }
 
 TEST(InputRecorder, RecordedLinesParseBackToTheSameEvents) {

@@ -207,6 +207,23 @@ TEST(Shader, GlobalValuesByName) {
     EXPECT_FALSE(Shader::HasGlobal("_ShadowLightness"));
 }
 
+TEST(Shader, SceneLookReplacesWhateverTheSceneBeforeLeft) {
+    Shader::SetGlobalFloat("OffsetOn", 1.0f);
+    Shader::SetGlobalFloat("_ShadowTex", 3.0f);
+    RenderSettings::Current().fogEndDistance = 999.0f;
+    SceneLook look;
+    look.settings.fogStartDistance = 20.0f;
+    look.shadowLightness = 0.4f;
+    look.Apply();
+    EXPECT_EQ(Shader::GetGlobalFloat("OffsetOn", 5.0f), 0.0f);  // set, not merely absent
+    EXPECT_FALSE(Shader::HasGlobal("_ShadowTex"));
+    EXPECT_EQ(Shader::GetGlobalVector("_ShadowLightness"), Vec4(0.4f, 0.4f, 0.4f, 0.0f));
+    EXPECT_EQ(RenderSettings::Current().fogStartDistance, 20.0f);
+    EXPECT_EQ(RenderSettings::Current().fogEndDistance, RenderSettings{}.fogEndDistance);
+    Shader::ClearGlobals();
+    RenderSettings::Reset();
+}
+
 TEST(Camera, MainDepthOrderAndScreenMapping) {
     Engine e;
     GameObject* a = GameObject::Create("Preview");

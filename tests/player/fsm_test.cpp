@@ -117,6 +117,10 @@ struct Refusal {
     const char* text;
 };
 
+void PrintTo(const Refusal& r, std::ostream* os) {
+    *os << r.name;
+}
+
 const Refusal kRefusals[] = {
     {"NullTransitionAdded", [](FSMSystem&, FSMState& r) { r.AddTransition(Transition::NullTransition, StateID::Jump); },
      "FSMState ERROR: NullTransition is not allowed for a real transition"},

@@ -13,6 +13,7 @@
 #include "engine/render/render.h"
 #include "src/player/player_animation_data.h"
 #include "src/player/player_controller.h"
+#include "src/player/player_state.h"
 #include "src/player/runner_builder.h"
 #include "src/player/player_animation.h"
 #include "src/player/runner_models.h"
@@ -62,7 +63,7 @@ protected:
 };
 
 TEST_F(RunnerModelsTest, EveryPathTheControllerAsksForResolves) {
-    for (const char* path : {"Model/Woman", "Model/Man", "Model/hb_effect"})
+    for (const char* path : {"Model/Woman", "Model/Man", "Model/hb_effect", "Model/Effect_Sprint"})
         EXPECT_NE(eng::Resources::TryLoad(path), nullptr) << path;
     for (int n = 1; n <= 10; ++n) {
         std::string kind = n % 2 == 1 ? "hb" : "sk";
@@ -73,6 +74,35 @@ TEST_F(RunnerModelsTest, EveryPathTheControllerAsksForResolves) {
     eng::GameObject* man = eng::Instantiate(eng::Resources::TryLoad("Model/Man"));
     ASSERT_NE(man, nullptr);
     EXPECT_NE(man->transform().Find("Bip001/Bone001/Bone002"), nullptr);
+}
+
+TEST_F(RunnerModelsTest, HeadStartShowsItsParticlesOnlyWhileSprinting) {
+    manager.playerData->shopStartItems[2] = 1;  // a 500 m head start bought
+    PlayerController* pc = Load(0, 0);
+    PlayerState* s = pc->playerState;
+    ASSERT_NE(s->sprintParticle, nullptr);
+    EXPECT_EQ(s->sprintParticle->transform().parent(), &s->transform());
+    EXPECT_EQ(s->sprintParticle->transform().localPosition(), eng::Vec3(-0.08f, 0.8f, 0.0f));
+    EXPECT_FALSE(s->sprintParticle->activeSelf());
+    auto* ps = s->sprintParticle->GetComponentInChildren<eng::ParticleSystem>(true);
+    ASSERT_NE(ps, nullptr);
+    pc->gameSpeed = 10.0f;
+    pc->Init();
+    s->GetItem(BoostType::Start500m, nullptr);
+    ASSERT_EQ(pc->fsm.CurrentStateID(), StateID::Sprint);
+    EXPECT_TRUE(s->sprintParticle->activeSelf());
+    for (int i = 0; i < 10; ++i) engine.Step();
+    EXPECT_GT(ps->particleCount(), 0);
+    for (const eng::Particle& p : ps->particles()) EXPECT_LT(p.velocity.z, 0.0f);  // thrown back
+}
+
+TEST_F(RunnerModelsTest, NoHeadStartParticlesWithoutAHeadStartOrOnLowQuality) {
+    EXPECT_EQ(Load(0, 0)->playerState->sprintParticle, nullptr);
+    manager.playerData->shopStartItems[3] = 1;
+    QualityManager::currentQuality = Quality::Low;
+    EXPECT_EQ(Load(0, 0)->playerState->sprintParticle, nullptr);
+    QualityManager::currentQuality = Quality::High;
+    EXPECT_NE(Load(0, 0)->playerState->sprintParticle, nullptr);
 }
 
 struct MountCase {

@@ -154,6 +154,10 @@ TEST_F(ControllerTest, GameOverWithoutWinKeepsTheBestStars) {
         EXPECT_EQ(Record().levelStar()[3], std::max(c.stored, c.expectStars));
         EXPECT_EQ(Record().starsRemain, c.expectRemain);
         EXPECT_EQ(Record().nextLevel, c.expectStars > c.stored ? 5 : 1);
+        std::optional<PlayerData> saved = DataHelper::Load();  // written as it was credited
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->levelStar()[3], Record().levelStar()[3]);
+        EXPECT_EQ(saved->nextLevel, Record().nextLevel);
         EXPECT_TRUE(Sent(c.event));
         EXPECT_EQ(Sent("Level_firstwin"), c.firstWin);
         EXPECT_TRUE(gc->hasStopGame);
@@ -173,6 +177,7 @@ TEST_F(ControllerTest, EndlessGameOverReportsTheMinutesPlayed) {
     EXPECT_EQ(FlurryManager::sent().back().event, "Endless_time");
     EXPECT_EQ(FlurryManager::sent().back().value, "2");
     EXPECT_EQ(Record().starsRemain, 0);
+    EXPECT_TRUE(DataHelper::Load());  // the endless run's end is saved too
 }
 
 TEST_F(ControllerTest, FirstThreeStarClearShowsStarsThenTheChest) {
@@ -202,6 +207,8 @@ TEST_F(ControllerTest, FirstThreeStarClearShowsStarsThenTheChest) {
     EXPECT_EQ(Record().levelStar()[3], 3);
     EXPECT_EQ(Record().starsRemain, 2);
     EXPECT_EQ(Record().nextLevel, 5);
+    ASSERT_TRUE(DataHelper::Load());
+    EXPECT_EQ(DataHelper::Load()->levelStar()[3], 3);  // saved before the chest is even shown
     EXPECT_EQ(ui->currentWin, ui->openBoxWin);
     EXPECT_EQ(ui->openBoxWin->boxIndex, 1);
     EXPECT_FALSE(ui->openBoxWin->isRandom);

@@ -100,6 +100,25 @@ TEST_F(MissionTest, ProgressBarMeasuresOneCounterInThirds) {
     }
 }
 
+TEST_F(MissionTest, ThirdOfAnotherKindMeasuresFromZeroSoTheBarNeverFalls) {
+    // Coins 45, then 3 jumps, then 6 jumps: the jump third starts at 0, the last from 3.
+    Missions(LevelRow(6, 45, 13, 3, 13, 6));
+    struct Case {
+        int coins, jumps;
+        float bar;
+    } cases[] = {{0, 0, 0.0f},        {45, 0, 0.3333f},  {45, 1, 0.4444f},  {45, 2, 0.5555f},
+                 {45, 3, 0.6666f},    {45, 4, 0.7777f},  {45, 5, 0.8888f},  {45, 6, 1.0f}};
+    float last = -1.0f;
+    for (const Case& c : cases) {
+        state->coin(c.coins);
+        state->jumpCnt = c.jumps;
+        float bar = gc->GetMissionProgress();
+        EXPECT_NEAR(bar, c.bar, 1e-3f) << c.coins << " coins, " << c.jumps << " jumps";
+        EXPECT_GE(bar, last);
+        last = bar;
+    }
+}
+
 TEST_F(MissionTest, LaterMissionFirstLightsTheStarOfTheCountAndKeepsTheBar) {
     Missions(LevelRow(13, 2, 6, 100, 4, 1));
     state->jumpCnt = 2;
@@ -113,7 +132,7 @@ TEST_F(MissionTest, LaterMissionFirstLightsTheStarOfTheCountAndKeepsTheBar) {
     EXPECT_EQ(gc->lastFinishedMission, 2);
     EXPECT_FALSE(gc->IsMissionFinished(1));
     EXPECT_TRUE(gc->IsMissionFinished(2));
-    EXPECT_NEAR(Hud().progressTarget, 0.3333f + (50.0f - 2.0f) / 98.0f * 0.3333f, 1e-4f);
+    EXPECT_NEAR(Hud().progressTarget, 0.3333f + 50.0f / 100.0f * 0.3333f, 1e-4f);  // coins after jumps: from 0
     EXPECT_FALSE(gc->hasFinishedMission);
 }
 

@@ -60,6 +60,29 @@ TEST_F(ServicesTest, RecordIsSavedOnPauseAndQuitOnly) {
     EXPECT_TRUE(std::filesystem::exists(file));
 }
 
+TEST_F(ServicesTest, BrokenTablesNeverWriteTheRecord) {
+    namespace fs = std::filesystem;
+    const std::string shipped = eng::Application::contentPath();
+    const fs::path broken = fs::path(eng::Application::persistentDataPath()) / "content";
+    fs::create_directories(broken / "Assets");
+    fs::copy(fs::path(shipped) / "Assets", broken / "Assets", fs::copy_options::recursive);
+    fs::remove(broken / "Assets/csv/mission.csv");
+    eng::Application::SetContentPath(broken.string());
+    eng::Instantiate(eng::Resources::Load("Controller/CSVData"));
+    eng::Instantiate(eng::Resources::Load("Controller/PlayerData"));
+    eng::Application::SetContentPath(shipped);
+    ASSERT_NE(CSVData::instance, nullptr);
+    EXPECT_FALSE(CSVData::instance->missionData);
+    EXPECT_TRUE(CSVData::instance->taskData);  // the rest still plays
+    EXPECT_NE(DataHelper::savingOffReason().find("Assets/csv/mission.csv"), std::string::npos);
+    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "Saving is off for this session"));
+    std::string file = eng::Application::persistentDataPath() + "/data";
+    engine.SendApplicationPause(true);
+    engine.Quit();
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_NE(DataHelper::lastSaveError().find("mission.csv failed to load"), std::string::npos);
+}
+
 TEST(QualityTest, MemoryLevelsAndTheGraphicsStepDown) {
     struct Case {
         int ram, vram;

@@ -19,6 +19,7 @@
 #include "src/run/game_controller.h"
 #include "src/run/global_data.h"
 #include "src/run/run_scene.h"
+#include "src/save/data_helper.h"
 #include "src/save/player_data_manager.h"
 #include "src/ui/ui_manager.h"
 
@@ -43,6 +44,7 @@ protected:
     void SetUp() override {
         quiet_ = eng::Log::SetConsoleQuiet(true);
         GlobalData::Reset();
+        DataHelper::ResetSession();
         GameController::first3Star = false;
         dir_ = (std::filesystem::temp_directory_path() / ("runner-run-" + std::to_string(::getpid()))).string();
         std::filesystem::create_directories(dir_);
@@ -63,6 +65,7 @@ protected:
         record.reset();
         eng::Time::SetTimeScale(1.0f);
         std::filesystem::remove_all(dir_);
+        DataHelper::ResetSession();
         eng::Log::SetConsoleQuiet(quiet_);
     }
     // Adds level rows so that `level` (1-based) is `row`.

@@ -191,3 +191,77 @@ TEST_F(DataHelperTest, UnwritableFolderFailsWithoutClaimingSuccess) {
 }
 
 }  // namespace
+
+namespace {
+class SaveSafetyTest : public DataHelperTest {};
+
+TEST_F(SaveSafetyTest, LinksPlantedAtTheTemporaryNamesAreNeverFollowed) {
+    const std::string victim = dir + "/victim";
+    Write(victim, "someone else's file");
+    ASSERT_TRUE(DataHelper::Save(WithCoins(1)));
+    // Planted before start (removed as stale) and again just before a save (never used).
+    for (bool atStart : {true, false}) {
+        for (const std::string& name : {DataHelper::FilePath() + ".tmp", DataHelper::BackupPath() + ".tmp"}) {
+            fs::remove(name);
+            fs::create_symlink(victim, name);
+        }
+        if (atStart) {
+            ASSERT_TRUE(DataHelper::Load());
+            EXPECT_FALSE(fs::is_symlink(DataHelper::FilePath() + ".tmp"));
+            EXPECT_FALSE(fs::is_symlink(DataHelper::BackupPath() + ".tmp"));
+        }
+        ASSERT_TRUE(DataHelper::Save(WithCoins(atStart ? 2 : 3)));
+        EXPECT_EQ(Read(victim), "someone else's file");
+        EXPECT_FALSE(fs::is_symlink(DataHelper::FilePath()));
+        EXPECT_FALSE(fs::is_symlink(DataHelper::BackupPath()));
+        EXPECT_EQ(DataHelper::Load()->coin, atStart ? 2 : 3);
+    }
+}
+
+TEST_F(SaveSafetyTest, ReadErrorLeavesTheSaveWhereItIsAndTurnsSavingOff) {
+    ASSERT_TRUE(DataHelper::Save(WithCoins(1)));
+    ASSERT_TRUE(DataHelper::Save(WithCoins(2)));
+    const std::string before = Read(DataHelper::FilePath()), backup = Read(DataHelper::BackupPath());
+    int reads = 0;
+    DataHelper::failPoint = [&reads](DataHelper::SaveStep at) {
+        return at == DataHelper::SaveStep::ReadingFile && reads++ == 0;  // only the save file's read
+    };
+    eng::LogCapture cap;
+    std::optional<PlayerData> record = DataHelper::Load();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->coin, 1);  // the backup, in memory only
+    EXPECT_EQ(cap.Count(eng::LogLevel::Warning), 1u);
+    EXPECT_TRUE(cap.Contains(eng::LogLevel::Warning, "cannot be read"));
+    EXPECT_FALSE(cap.Contains("is damaged"));
+    EXPECT_NE(DataHelper::savingOffReason().find(DataHelper::FilePath()), std::string::npos);
+    EXPECT_FALSE(DataHelper::Save(WithCoins(9)));
+    EXPECT_FALSE(DataHelper::Save(WithCoins(10)));
+    EXPECT_EQ(cap.Count(eng::LogLevel::Warning), 1u);  // said once
+    EXPECT_NE(DataHelper::lastSaveError().find("saving is off"), std::string::npos);
+    EXPECT_EQ(Read(DataHelper::FilePath()), before);
+    EXPECT_EQ(Read(DataHelper::BackupPath()), backup);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"data", "data.bak"}));
+}
+
+TEST_F(SaveSafetyTest, AFolderAtTheSaveFilesNameIsAReadErrorNotDamage) {
+    fs::create_directories(DataHelper::FilePath());
+    EXPECT_FALSE(DataHelper::Load());
+    EXPECT_TRUE(fs::is_directory(DataHelper::FilePath()));
+    EXPECT_TRUE(SetAside("data").empty());
+    EXPECT_FALSE(DataHelper::savingOffReason().empty());
+}
+
+TEST_F(SaveSafetyTest, OneHolderOfTheDataFolderAtATime) {
+    DataFolderLock first, second;
+    std::string error;
+    ASSERT_TRUE(first.Acquire(DataHelper::FilePath(), 0.0, error)) << error;
+    EXPECT_FALSE(second.Acquire(DataHelper::FilePath(), 0.05, error));
+    EXPECT_NE(error.find("in use"), std::string::npos) << error;
+    EXPECT_NE(error.find(dir), std::string::npos) << error;
+    first.Release();
+    EXPECT_TRUE(second.Acquire(DataHelper::FilePath(), 0.0, error)) << error;
+    EXPECT_TRUE(Files().empty());  // nothing left behind
+    EXPECT_FALSE(first.Acquire(dir + "/no/such/data", 0.0, error));
+    EXPECT_NE(error.find(dir + "/no/such"), std::string::npos) << error;
+}
+}  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/core/log.h"
 #include "tests/save/save_test_support.h"
 
@@ -98,6 +100,26 @@ TEST_F(ManagerTest, FirstEnterFollowsThePreference) {
     PlayerDataManager::isFirstEnter(false);
     EXPECT_EQ(eng::PlayerPrefs::GetInt("FirstEnter", 0), 1);
     EXPECT_FALSE(PlayerDataManager::isFirstEnter());
+    EXPECT_EQ(*manager.playerData, PlayerData{});
+}
+
+TEST_F(ManagerTest, LostPreferencesNeverReplaceARecordThatLoaded) {
+    manager.playerData = RichRecord();
+    ASSERT_TRUE(manager.Save());
+    std::filesystem::remove_all(dir + "/config");  // the preferences are gone, the save is not
+    eng::PlayerPrefs::Reload();
+    manager.Load();
+    ASSERT_TRUE(manager.loadedFromFile());
+    ASSERT_TRUE(PlayerDataManager::isFirstEnter());
+    PlayerDataManager::isFirstEnter(true);
+    EXPECT_EQ(*manager.playerData, RichRecord());
+    EXPECT_FALSE(PlayerDataManager::isFirstEnter());
+    // A save set aside as damaged leaves no record, so the first entry makes a new one.
+    std::ofstream(DataHelper::FilePath(), std::ios::binary) << "not a save";
+    eng::PlayerPrefs::SetInt("FirstEnter", 0);
+    manager.Load();
+    EXPECT_FALSE(manager.loadedFromFile());
+    PlayerDataManager::isFirstEnter(true);
     EXPECT_EQ(*manager.playerData, PlayerData{});
 }
 

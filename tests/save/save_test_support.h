@@ -31,6 +31,7 @@ protected:
     }
     void TearDown() override {
         DataHelper::failPoint = nullptr;
+        DataHelper::ResetSession();
         std::filesystem::remove_all(dir);
         eng::Application::SetPersistentDataPath(oldData_);
         eng::Application::SetConfigPath(oldConfig_);
