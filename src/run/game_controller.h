@@ -125,9 +125,7 @@ private:
     void FinishGameOverScreen();
     void RegisterTraceFields();
     // A level-1 run: the guided first level with its checkpoints.
-    static bool InTutorial() {
-        return GlobalData::startGameMode != GameMode::EndlessMode && GlobalData::SelectedLevelIndex == 1;
-    }
+    static bool InTutorial() { return GlobalData::IsLevelOne(); }
 
     eng::RoutineHandle deathRoutine_;
 };

@@ -232,23 +232,29 @@ TEST_F(TrackScene, ReviveClearsAheadBySpeed) {
 
 TEST_F(TrackScene, LevelOneKeepsItsCourseThenRecyclesLikeEveryRun) {
     lib.beginMode = Pattern(300, {});
-    for (bool levelOne : {true, false}) {
-        Start(levelOne ? 1 : 2, {1001, 3});
+    struct Case {
+        const char* what;
+        int level;
+        bool endless;
+        bool keeps;
+    } cases[] = {{"level 1", 1, false, true}, {"level 2", 2, false, false}, {"endless after level 1", 1, true, false}};
+    for (const Case& c : cases) {
+        Start(c.level, {1001, 3}, c.endless);
         Runner().invincible(true);
         StepToZ(250.0f);  // within the course (it ends at 32 + 300)
         int laid = BuildingController::instance->LaidCount();
-        if (levelOne) {
-            EXPECT_GT(laid, 12);  // nothing went back to its pool
+        if (c.keeps) {
+            EXPECT_GT(laid, 12) << c.what;  // nothing went back to its pool
             EXPECT_TRUE(BuildingController::instance->activeBuildingQueue.Top()->transform().position().z < 0.0f);
         } else {
-            EXPECT_LT(laid, 12);
+            EXPECT_LT(laid, 12) << c.what;
         }
         // However long the run takes, the pools never run dry.
         StepToZ(3000.0f);
-        EXPECT_LT(BuildingController::instance->LaidCount(), 12) << "level one: " << levelOne;
-        EXPECT_EQ(BuildingController::instance->PoolMisses(), 0) << "level one: " << levelOne;
-        EXPECT_EQ(GameItemManager::instance->PoolMisses(), 0) << "level one: " << levelOne;
-        EXPECT_GT(Z(), 2990.0f);
+        EXPECT_LT(BuildingController::instance->LaidCount(), 12) << c.what;
+        EXPECT_EQ(BuildingController::instance->PoolMisses(), 0) << c.what;
+        EXPECT_EQ(GameItemManager::instance->PoolMisses(), 0) << c.what;
+        EXPECT_GT(Z(), 2990.0f) << c.what;
     }
 }
 
