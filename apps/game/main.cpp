@@ -54,6 +54,7 @@ int Fail(const std::string& msg) {
 void ChooseRun(const GameOptions& o) {
 #ifdef RUNNER_HAVE_GAME_RUN
     DataManager::commandLineModes = o.modes;
+    GlobalData::noDeath = o.noDeath;
     if (!o.endless && o.level == 0) return;  // the run's own defaults
     if (o.endless) {
         GlobalData::startGameMode = GameMode::EndlessMode;

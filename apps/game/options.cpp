@@ -54,6 +54,7 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
     app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
+    app.add_flag("--no-death", o.noDeath, "Developer: a death is revived on the spot, so a long run goes on (soak runs)");
     app.add_option("--modes", o.modes,
                    "Developer: the track plays these segment ids (comma-separated, e.g. 3,7,100) instead of the level's")
         ->delimiter(',')

@@ -26,6 +26,7 @@ struct GameOptions {
     int height = 960;
     bool fullscreen = false;
     std::vector<int> modes;  // developer: the track plays this mode list
+    bool noDeath = false;    // developer: deaths are revived on the spot
 };
 
 // Parses argv. Returns -1 to go on, else the exit code (0 for --help, 2 for bad input) after

@@ -129,6 +129,12 @@ public:
     template <class T>
     T* FindObjectOfType() const;
     size_t objectCount() const { return objects_.size(); }
+    // Calls f(GameObject&) for every live object without a parent (the scene's roots).
+    template <class F>
+    void ForEachRoot(F&& f) {
+        for (size_t i = 0; i < objects_.size(); ++i)
+            if (GameObject* o = objects_[i].get(); !o->destroyPending_ && !o->transform().parent()) f(*o);
+    }
 
     void AddSystem(System* s);
     void RemoveSystem(System* s);

@@ -246,6 +246,10 @@ public:
     void Stop(bool clear = false);
     // Removes every live particle (emission goes on if playing).
     void Clear() { particles_.clear(); }
+    // Moves every live particle by d (the world moved under them).
+    void Shift(const Vec3& d) {
+        for (Particle& p : particles_) p.position += d;
+    }
     // Emits `n` particles now (up to maxParticles).
     void Emit(int n);
     // Advances the simulation by `dt` seconds.

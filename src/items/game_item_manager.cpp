@@ -18,6 +18,7 @@
 #include "src/items/track_keep.h"
 #include "src/player/player_controller.h"
 #include "src/run/global_data.h"
+#include "src/track/world_shift.h"
 
 namespace {
 std::unique_ptr<ItemPool> MakePool(const std::string& path, int size) {
@@ -325,12 +326,25 @@ eng::Routine GameItemManager::RewardBurst(std::array<eng::Ref<eng::GameObject>, 
             if (GameItem* item = go->GetComponent<GameItem>()) item->OnInvisible();
 }
 
+void GameItemManager::OnWorldShift(float dz) {
+    nextCheckAddPos -= dz;
+    nextCheckRemovePos -= dz;
+    currentModeStartPos -= dz;
+    basePos.z -= dz;
+    for (int i = 0; i < gameItemQueue.Count(); ++i)
+        if (GameItem* item = gameItemQueue.CheckObj(i).get()) {
+            if (auto* car = item->gameObject().GetComponent<CarMove>()) car->triggerPos -= dz;
+            if (auto* missile = item->gameObject().GetComponent<MissileMove>()) missile->triggerPos -= dz;
+            if (auto* dog = dynamic_cast<DogMove*>(item)) dog->triggerPos -= dz;
+        }
+}
+
 void GameItemManager::RegisterTraceFields() {
     eng::TraceWriter* trace = engine().trace();
     if (!trace) return;
     trace->AddField(this, "liveItems", [this](eng::TraceOut& o) { o.Int(LiveCount()); });
     trace->AddField(this, "poolMisses", [this](eng::TraceOut& o) { o.Int(PoolMisses()); });
-    trace->AddField(this, "cameraZ", [this](eng::TraceOut& o) { o.Float(CameraZ(cameraTransform)); });
+    trace->AddField(this, "cameraZ", [this](eng::TraceOut& o) { o.Float(CameraZ(cameraTransform) + world_shift::OffsetZ()); });
     trace->AddField(this, "contacts", [](eng::TraceOut& o) { track_events::WriteContacts(o); });
     trace->AddField(this, "pickups", [](eng::TraceOut& o) { track_events::WritePickups(o); });
 }

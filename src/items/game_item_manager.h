@@ -83,6 +83,9 @@ public:
     // The shooting reward: seven coins at a point fly to the runner one by one.
     void ShowCoin(float x, float y, float z);
 
+    // The world moved back by dz: so do the z values the spawner and its movers remember.
+    void OnWorldShift(float dz);
+
     // Figures for traces and benchmarks.
     int LiveCount() const { return gameItemQueue.Count(); }
     int PoolMisses() const;

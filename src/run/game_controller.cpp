@@ -155,6 +155,10 @@ void GameController::UpdateSpeed() {
 }
 
 void GameController::OnPlayerDie() {
+    if (GlobalData::noDeath) {
+        Revive();
+        return;
+    }
     if (InTutorial()) {
         if (Tutorial::instance) Tutorial::instance->PlayerDie();
         Revive();

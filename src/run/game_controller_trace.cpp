@@ -5,13 +5,15 @@
 #include "src/player/player_controller.h"
 #include "src/player/player_state.h"
 #include "src/run/game_controller.h"
+#include "src/track/world_shift.h"
 
 void GameController::RegisterTraceFields() {
     eng::TraceWriter* trace = engine().trace();
     if (!trace) return;
     trace->AddField(this, "pos", [this](eng::TraceOut& o) {
+        // The run's own z: a shift of the world back along z never shows here.
         eng::Vec3 p = player ? player->position() : eng::Vec3(0.0f);
-        o.Vec3(p.x, p.y, p.z);
+        o.Vec3(p.x, p.y, static_cast<float>(static_cast<double>(p.z) + world_shift::OffsetZ()));
     });
     trace->AddField(this, "lane", [this](eng::TraceOut& o) {
         o.Int(playerController ? static_cast<int>(playerController->positionStand) : 0);

@@ -9,4 +9,5 @@ void GlobalData::Reset() {
     fallBackWard = true;
     ShowBoost = false;
     ShowLevel = false;
+    noDeath = false;
 }

@@ -16,6 +16,8 @@ struct GlobalData {
     static inline bool fallBackWard = true;
     static inline bool ShowBoost = false;
     static inline bool ShowLevel = false;
+    // Developer (--no-death): a death is revived on the spot, so long runs go on for ever.
+    static inline bool noDeath = false;
 
     // A running run of level 1 (the tutorial level).
     static bool IsLevelOne() { return startGameMode == GameMode::Running && SelectedLevelIndex == 1; }

@@ -161,6 +161,14 @@ bool BuildingController::TryRemoveBuilding() {
     return true;
 }
 
+void BuildingController::OnWorldShift(float dz) {
+    nextBuildingPos -= dz;
+    modeEndPos -= dz;
+    basePos.z -= dz;
+    if (addBuildingCheckPos != kLowest) addBuildingCheckPos -= dz;
+    if (removeBuildingCheckPos != kLowest) removeBuildingCheckPos -= dz;
+}
+
 void BuildingController::Clear() {
     while (activeBuildingQueue.Count() > 0) {
         Building* b = activeBuildingQueue.Dequeue().get();

@@ -56,6 +56,8 @@ public:
     bool TryRemoveBuilding();
     // Every laid block back to its pool.
     void Clear();
+    // The world moved back by dz: so do the z values the placer remembers.
+    void OnWorldShift(float dz);
 
     int LaidCount() const { return activeBuildingQueue.Count(); }
     int PoolMisses() const { return misses_; }

@@ -19,6 +19,7 @@
 #include "src/track/data_manager.h"
 #include "src/track/item_pattern.h"
 #include "src/track/track_fallbacks.h"
+#include "src/track/world_shift.h"
 
 namespace {
 bool FlyingLevel() { return GlobalData::startGameMode == GameMode::FLy && track_fallbacks::kFlyModeReady; }
@@ -44,7 +45,15 @@ void SceneManager::OnDestroy() {
     }
 }
 
+void SceneManager::OnWorldShift(float dz) {
+    basePos.z -= dz;
+    checkModeEndPos -= dz;
+    courseEnd_ -= dz;
+    for (Laid& l : history) l.z -= dz;
+}
+
 void SceneManager::Start() {
+    world_shift::Reset();
     if (eng::Camera* c = eng::Camera::main()) {
         cameraTransform = &c->transform();
         farPlane = c->farClipPlane;
@@ -63,6 +72,7 @@ float SceneManager::CameraZ() const { return cameraTransform ? cameraTransform->
 bool SceneManager::RunnerSprints() const { return pc && pc->fsm.CurrentStateID() == StateID::Sprint; }
 
 void SceneManager::Update() {
+    if (pc) world_shift::ShiftIfFar(engine(), pc->transform().position().z);
     if (buildingMode) return;
     if (CameraZ() > checkModeEndPos && currentMode != GlobalDefine::HighBuildingModeID) {
         basePos.z += modeLength;

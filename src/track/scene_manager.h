@@ -73,6 +73,8 @@ public:
     void EndFlyMode();
     // Sweeps away every item and block the camera has passed (the tutorial).
     void TryRemoveThings();
+    // The world moved back by dz: so do the z values the sequencer remembers.
+    void OnWorldShift(float dz);
 
     // Length, pattern, block type and x factor of a mode id, as the table of modes gives them.
     struct ModeInfo {

@@ -13,6 +13,7 @@
 #include "src/fsm/state_id.h"
 #include "src/player/player_controller.h"
 #include "src/screens/game_win.h"
+#include "src/track/world_shift.h"
 
 namespace {
 class SceneTest : public RunTest {
@@ -77,7 +78,7 @@ TEST_F(SceneTest, EndlessSpeedRampsByOneEveryThirtySecondsUpToTwenty) {
         EXPECT_FLOAT_EQ(gc->gameSpeed(), c.speed) << "at " << c.at;
     }
     // The runner takes up a new speed only when it enters its running state again.
-    EXPECT_GT(Runner().transform().position().z, 2900.0f);
+    EXPECT_GT(Runner().transform().position().z + world_shift::OffsetZ(), 2900.0f);
 }
 
 TEST_F(SceneTest, LevelStartSpeedAboveTheCapDropsToTwentyAtTheFirstStep) {

@@ -22,6 +22,7 @@
 #include "src/track/building_controller.h"
 #include "src/track/data_manager.h"
 #include "src/track/scene_manager.h"
+#include "src/track/world_shift.h"
 
 namespace {
 ItemPattern Pattern(float length, std::vector<ItemInfo> items) {
@@ -82,6 +83,8 @@ protected:
     PlayerController& Runner() { return *gc->playerController; }
     StateID State() { return gc->playerController->fsm.CurrentStateID(); }
     float Z() { return Runner().transform().position().z; }
+    // The run's own z, shifts of the world included.
+    double RunZ() { return Z() + world_shift::OffsetZ(); }
     void Swipe(eng::Gesture::Kind kind) {
         auto events = eng::Gesture::Expand(kind, 0, 720, 1280);
         int frame = 0;
@@ -91,8 +94,8 @@ protected:
         }
         engine.Step();
     }
-    void StepToZ(float z) {
-        for (int i = 0; i < 60000 && Z() < z && State() != StateID::Die; ++i) engine.Step();
+    void StepToZ(double z) {
+        for (int i = 0; i < 60000 && RunZ() < z && State() != StateID::Die; ++i) engine.Step();
     }
     // Mode ids of the first `segments` segments after the opening stretch.
     std::vector<int> Sequence(int segments) {
@@ -254,7 +257,8 @@ TEST_F(TrackScene, LevelOneKeepsItsCourseThenRecyclesLikeEveryRun) {
         EXPECT_LT(BuildingController::instance->LaidCount(), 12) << c.what;
         EXPECT_EQ(BuildingController::instance->PoolMisses(), 0) << c.what;
         EXPECT_EQ(GameItemManager::instance->PoolMisses(), 0) << c.what;
-        EXPECT_GT(Z(), 2990.0f) << c.what;
+        EXPECT_GT(RunZ(), 2990.0) << c.what;
+        EXPECT_LT(Z(), world_shift::kDistance + 1.0f) << c.what;  // the world moved back under it
     }
 }
 
@@ -353,5 +357,39 @@ TEST_F(TrackScene, AChestComesOncePerRunAndAgainNextRun) {
     EXPECT_EQ(boost->boostType, BoostType::Null);  // one chest a run
     engine.scenes().LoadScene(1);
     EXPECT_FALSE(BoostItem::hasSetBox);
+}
+}  // namespace
+
+namespace {
+TEST_F(TrackScene, AWorldShiftKeepsEverythingWhereItIsRelativeToTheRunner) {
+    lib.runningModes[1] = Pattern(100, {At(ItemName::Bus1, 1.8f, 60, 1), At(ItemName::Coin, -1.8f, 70, 0, 0.8f)});
+    Start(3, {2, 4});
+    Runner().invincible(true);
+    StepToZ(150.0f);
+    GameItemManager* items = GameItemManager::instance;
+    SceneManager* sm = SceneManager::instance;
+    BuildingController* blocks = BuildingController::instance;
+    auto snapshot = [&] {
+        float rz = Z();
+        std::vector<float> v{sm->checkModeEndPos - rz, sm->basePos.z - rz, items->nextCheckAddPos - rz,
+                             items->cameraTransform->position().z - rz, blocks->nextBuildingPos - rz};
+        for (int k = 0; k < items->gameItemQueue.Count(); ++k)
+            if (GameItem* it = items->gameItemQueue.CheckObj(k).get()) {
+                v.push_back(it->transform().position().z - rz);
+                if (auto* car = it->gameObject().GetComponent<CarMove>()) v.push_back(car->triggerPos - rz);
+            }
+        return v;
+    };
+    std::vector<float> before = snapshot();
+    double runZ = RunZ();
+    world_shift::Shift(engine, 100.0f);
+    std::vector<float> after = snapshot();
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(before[i], after[i], 1e-3f) << i;
+    EXPECT_NEAR(RunZ(), runZ, 1e-3);
+    // The run goes on over the shifted track: the next segments still join up under the runner.
+    StepToZ(runZ + 400.0);
+    EXPECT_NEAR(Runner().transform().position().y, 0.0f, 0.05f);
+    EXPECT_EQ(items->PoolMisses() + blocks->PoolMisses(), 0);
 }
 }  // namespace
