@@ -103,7 +103,6 @@ struct RState {
     Phase phase = Phase::Rock;
     bool sideLeft = false;
     bool tookOff = false;
-    bool bumped = false;
     bool bufferedJump = false;
     int frame = 0;  // frames in the phase
     int lane = 1;
@@ -111,7 +110,8 @@ struct RState {
     float x = 0.0f, y = 0.0f, vy = 0.0f, z = 0.0f;
     std::vector<TrickMark> tricks;
     std::vector<uint16_t> inside;  // solids the runner's box is in
-    uint8_t origins = 0;           // entry lanes that can reach this state
+    uint8_t origins = 0;           // entry lanes that reach this state without a stumble
+    uint8_t stumbled = 0;          // entry lanes that reach it after one stumble (a second kills)
     int parent = -1;               // for the path of the middle entry
     const char* gesture = nullptr; // what the model did this frame
 };
@@ -128,8 +128,8 @@ Key KeyOf(const RState& s) {
     Key k;
     auto q = [](float v, float step) { return static_cast<uint64_t>(static_cast<int64_t>(std::lround(v / step)) & 0xffff); };
     k.a = static_cast<uint64_t>(s.phase) | (uint64_t(s.sideLeft) << 3) | (uint64_t(s.tookOff) << 4) |
-          (uint64_t(s.bumped) << 5) | (uint64_t(s.bufferedJump) << 6) | (uint64_t(s.lane & 3) << 7) |
-          (uint64_t(s.frame & 0xff) << 9) | (uint64_t(s.trickID & 3) << 17) | (q(s.x, 0.1f) << 19) |
+          (uint64_t(s.bufferedJump) << 6) | (uint64_t(s.lane & 3) << 7) |
+          (uint64_t(s.phase == Phase::Rock ? 0 : s.frame & 0xff) << 9) | (uint64_t(s.trickID & 3) << 17) | (q(s.x, 0.1f) << 19) |
           (q(s.y, 0.01f) << 35);
     uint64_t h = q(s.z, 0.05f) | (q(s.vy, 0.05f) << 16) | (uint64_t(s.tricks.size()) << 32);
     for (uint16_t i : s.inside) h = h * 1315423911ull + i + 1;
@@ -137,17 +137,13 @@ Key KeyOf(const RState& s) {
     return k;
 }
 
-float Curve(const std::vector<std::pair<float, float>>& keys, float t) {
-    JumpCurve c;
-    c.keys = keys;
-    return c.Evaluate(t);
-}
 
 class Searcher {
 public:
     Searcher(const ItemPattern& p, std::vector<Solid> solids, PatternList list, float speed, const CheckOptions& opt)
         : p_(p), solids_(std::move(solids)), speed_(speed), f_(opt.figures), wantPath_(opt.wantPath),
           fly_(list == PatternList::Fly || list == PatternList::FlyBonus) {
+        curve_.keys = f_.jumpCurve;
         laneOffset_ = fly_ ? 4.0f : f_.laneOffset;
         laneRate_ = fly_ ? 20.0f : f_.laneRate;
         // Each solid is looked at only while the runner is near its z range.
@@ -184,9 +180,11 @@ public:
         uint8_t cleanDone = 0, anyDone = 0;
         const int maxFrames = static_cast<int>((p_.length + 60.0f) / std::max(speed_, 1.0f) / f_.dt) + 600;
         history_.clear();
+        std::unordered_map<Key, size_t, KeyHash> seen;
         for (int n = 0; n < maxFrames && !cur.empty(); ++n) {
-            std::unordered_map<Key, size_t, KeyHash> seen;
+            seen.clear();
             std::vector<RState> next;
+            next.reserve(cur.size() * 2);
             const bool decide = n % std::max(1, f_.decisionFrames) == 0;
             for (size_t si = 0; si < cur.size(); ++si) {
                 const RState& s = cur[si];
@@ -195,17 +193,16 @@ public:
                     parentId = static_cast<int>(history_.size());
                     history_.push_back({s.parent, s.gesture, s.z});
                 }
-                for (RState& c : Choices(s, decide)) {
+                Choices(s, decide);
+                for (RState& c : choices_) {
                     c.parent = parentId;
                     if (!Step(c, n)) continue;
                     for (int l = 0; l < 3; ++l)
                         if (c.origins & (1u << l)) bestZ[l] = std::max(bestZ[l], c.z);
                     if (c.z >= endZ) {
-                        anyDone |= c.origins;
-                        if (!c.bumped) {
-                            cleanDone |= c.origins;
-                            if ((c.origins & 2) && r.path.empty()) r.path = PathOf(c);
-                        }
+                        anyDone |= c.origins | c.stumbled;
+                        cleanDone |= c.origins;
+                        if ((c.origins & 2) && r.path.empty()) r.path = PathOf(c);
                         continue;
                     }
                     Key k = KeyOf(c);
@@ -215,15 +212,16 @@ public:
                         RState& kept = next[it->second];
                         if (!(kept.origins & 2) && (c.origins & 2)) kept.parent = c.parent;
                         kept.origins |= c.origins;
+                        kept.stumbled |= c.stumbled;
                     }
                 }
             }
             if (std::getenv("PATTERN_DEBUG") && static_cast<int>(next.size()) > r.peakWays) {
-                int h[5] = {0, 0, 0, 0, 0}, air = 0, bumped = 0;
+                int h[5] = {0, 0, 0, 0, 0}, air = 0, bumped = 0;  // bumped: states only a stumble reaches
                 for (const RState& x : next) {
                     h[static_cast<int>(x.phase)]++;
                     air += x.y > 0.0f && x.phase == Phase::Slide;
-                    bumped += x.bumped;
+                    bumped += x.origins == 0;
                 }
                 std::fprintf(stderr, "frame %d: %zu ways: rock %d side %d jump %d slide %d (air %d) trick %d bumped %d\n", n,
                              next.size(), h[0], h[1], h[2], h[3], air, h[4], bumped);
@@ -270,16 +268,17 @@ private:
     int Frames(float seconds) const { return static_cast<int>(std::ceil(seconds / f_.dt - 1e-4f)); }
 
     // The gestures the model may make from `s` this frame (the first choice is to do nothing).
-    std::vector<RState> Choices(const RState& s, bool decide) const {
-        std::vector<RState> out;
+    void Choices(const RState& s, bool decide) {
+        std::vector<RState>& out = choices_;
+        out.clear();
         RState keep = s;
         keep.gesture = nullptr;
         out.push_back(keep);
-        if (!decide || s.phase == Phase::Trick) return out;
+        if (!decide || s.phase == Phase::Trick) return;
         // Lane changes are looked at from 2.5 s before an obstacle, jumps and slides from 1 s.
-        if (!NearSomething(s.z, 2.5f)) return out;
+        if (!NearSomething(s.z, 2.5f)) return;
         const bool near = NearSomething(s.z, 1.0f);
-        if (!near && s.phase != Phase::Rock) return out;
+        if (!near && s.phase != Phase::Rock) return;
         auto side = [&](bool left) {
             int lane = s.lane + (left ? -1 : 1);
             if (lane < 0 || lane > 2) return;
@@ -315,7 +314,7 @@ private:
                 side(true);
                 side(false);
             }
-            return out;
+            return;
         }
         switch (s.phase) {
             case Phase::Rock:
@@ -351,7 +350,6 @@ private:
                 break;
             case Phase::Trick: break;
         }
-        return out;
     }
 
     float JumpNTime(const RState& s) const {
@@ -390,7 +388,7 @@ private:
                     s.vy = 0.0f;
                 }
             }
-            if (s.phase == Phase::Jump) curveAdd = Curve(f_.jumpCurve, JumpNTime(s));
+            if (s.phase == Phase::Jump) curveAdd = curve_.Evaluate(JumpNTime(s));
         }
         s.x += (LaneX(s.lane) - s.x) * std::min(1.0f, dt * laneRate_);
         if (std::fabs(s.x - LaneX(s.lane)) < 0.03f) s.x = LaneX(s.lane);  // settled: one state per lane
@@ -508,8 +506,10 @@ private:
                 case ContactOutcome::Bump:
                 case ContactOutcome::JumpBump:
                 case ContactOutcome::BumpBack:
-                    if (s.bumped) return false;
-                    s.bumped = true;
+                    // Clean ways become stumbled ones; ways that had stumbled already end here.
+                    s.stumbled = s.origins;
+                    s.origins = 0;
+                    if (!s.stumbled) return false;
                     if (c == ContactOutcome::BumpBack && s.phase == Phase::Side) {
                         s.lane += s.sideLeft ? 1 : -1;
                         s.lane = std::clamp(s.lane, 0, 2);
@@ -532,6 +532,8 @@ private:
     float boxLift_ = 0.0f;
     std::vector<Hist> history_;
     std::vector<std::pair<float, float>> meet_;
+    JumpCurve curve_;
+    std::vector<RState> choices_;
     static constexpr size_t kMaxWays = 20000;
 };
 
