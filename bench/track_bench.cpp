@@ -26,6 +26,7 @@
 #include "src/run/global_data.h"
 #include "src/run/run_scene.h"
 #include "src/track/building_controller.h"
+#include "src/track/world_shift.h"
 
 namespace {
 struct Minute {
@@ -112,8 +113,9 @@ int main(int argc, char** argv) {
             r.objects = engine.objectCount();
             report.push_back(r);
             std::printf("minute %2d: frame median %6.1f us, p99 %6.1f us, %.3f allocs/frame, pool misses %d, live items %d, "
-                        "blocks %d, objects %zu, z %.0f\n",
+                        "blocks %d, objects %zu, run z %.0f (local z %.0f)\n",
                         m + 1, r.median, r.p99, r.allocsPerFrame, r.misses, r.live, r.blocks, r.objects,
+                        gc->playerController->transform().position().z + world_shift::OffsetZ(),
                         gc->playerController->transform().position().z);
         }
         double worstMedian = 0, worstAllocs = 0;

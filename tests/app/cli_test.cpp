@@ -83,10 +83,15 @@ TEST_F(Cli, BadInputIsOneLineExitTwoAndWritesNothing) {
 
 TEST_F(Cli, ScriptedHeadlessRunRepeatsAndRecordsWhatItReceived) {
     std::string input = std::string(RUNNER_SOURCE_DIR) + "/content/demo/demo_input.txt";
-    std::string common = "--headless --scene 1 --level 3 --frames 700 --seed 5 --data-dir " + P("data");
-    ASSERT_EQ(Run(common + " --input " + input + " --trace " + P("a.jsonl") + " --record " + P("rec.txt")).code, 0);
+    // Each run starts from the same (new) record: what a run saves would change the next one's
+    // day's draws, as it does for a player.
+    std::string common = "--headless --scene 1 --level 3 --frames 700 --seed 5";
+    ASSERT_EQ(Run(common + " --data-dir " + P("data-a") + " --input " + input + " --trace " + P("a.jsonl") + " --record " +
+                  P("rec.txt"))
+                  .code,
+              0);
     // Replaying the recording gives the same run frame for frame.
-    ASSERT_EQ(Run(common + " --input " + P("rec.txt") + " --trace " + P("b.jsonl")).code, 0);
+    ASSERT_EQ(Run(common + " --data-dir " + P("data-b") + " --input " + P("rec.txt") + " --trace " + P("b.jsonl")).code, 0);
     std::ifstream a(P("a.jsonl")), b(P("b.jsonl"));
     std::string la, lb;
     int lines = 0;
@@ -100,7 +105,7 @@ TEST_F(Cli, ScriptedHeadlessRunRepeatsAndRecordsWhatItReceived) {
     }
     EXPECT_EQ(lines, 700);
     EXPECT_LT(minX, -1.0);  // the swipe left at frame 300 moved the runner to the left lane
-    EXPECT_TRUE(fs::exists(P("data")));  // the record was saved on quit
+    EXPECT_TRUE(fs::exists(P("data-a")));  // the record was saved on quit
 }
 
 TEST_F(Cli, RunsThatAreNotAPlayerPlayingLeaveThePlayersFoldersAlone) {
