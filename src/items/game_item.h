@@ -19,6 +19,8 @@ public:
     virtual void Show() {}
     // The drone's shot has landed.
     virtual void ShootFinish() {}
+    // Items have no frame calls unless a kind adds them (and says so).
+    bool UsesFrameCalls() const override { return false; }
 
 private:
     float itemLength_ = 1.0f;

@@ -44,6 +44,7 @@ class CarColor : public eng::Component {
 public:
     std::vector<eng::Vec4> carColors;
     void OnEnable() override;
+    bool UsesFrameCalls() const override { return false; }
 
 private:
     bool painted_ = false;
@@ -56,6 +57,7 @@ public:
     // Starts crossing when the runner is 0.5 to 2.5 seconds away.
     void Show() override;
     void Update() override;
+    bool UsesFrameCalls() const override { return true; }
 };
 
 class MissileMove : public eng::Component {

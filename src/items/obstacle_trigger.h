@@ -25,6 +25,7 @@ public:
     ItemName kind = ItemName::Barrier1;  // for traces
 
     void OnTriggerEnter(eng::Collider& other) override;
+    bool UsesFrameCalls() const override { return false; }
 
 private:
     void HideObstacle();
@@ -36,6 +37,7 @@ public:
     bool shouldSetRevivePos = false;
     eng::Transform* revivePos = nullptr;
     void OnTriggerEnter(eng::Collider& other) override;
+    bool UsesFrameCalls() const override { return false; }
 };
 
 // Entering or leaving a slope: no lane changes on it.
@@ -43,12 +45,14 @@ class SlopeTrigger : public eng::Component {
 public:
     bool enterSlope = true;
     void OnTriggerEnter(eng::Collider& other) override;
+    bool UsesFrameCalls() const override { return false; }
 };
 
 // Above a low obstacle: the runner jumped over it.
 class JumpOverTrigger : public eng::Component {
 public:
     void OnTriggerEnter(eng::Collider& other) override;
+    bool UsesFrameCalls() const override { return false; }
 };
 
 // On a ramp: the runner performs trick `trickID`.
@@ -56,16 +60,19 @@ class TrickTrigger : public eng::Component {
 public:
     int trickID = 0;
     void OnTriggerEnter(eng::Collider& other) override;
+    bool UsesFrameCalls() const override { return false; }
 };
 
 // Before the roof's edge: the runner prepares the rooftop jump.
 class TriggerReadyToJump : public eng::Component {
 public:
     void OnTriggerEnter(eng::Collider& other) override;
+    bool UsesFrameCalls() const override { return false; }
 };
 
 // At the tall building's door: building mode begins, unless the level is already won.
 class TallBuildingModeTrigger : public eng::Component {
 public:
     void OnTriggerEnter(eng::Collider& other) override;
+    bool UsesFrameCalls() const override { return false; }
 };

@@ -55,6 +55,7 @@ public:
     // The flight step, after everything else has moved.
     void LateUpdate() override;
     void OnDisable() override;
+    bool UsesFrameCalls() const override { return true; }
 
 private:
     void StopFlight();
@@ -66,6 +67,7 @@ private:
 class Magnet : public eng::Component {
 public:
     void OnTriggerEnter(eng::Collider& other) override;
+    bool UsesFrameCalls() const override { return false; }
 };
 
 // Turns its object about its up axis (or its forward axis when rotationY is off).

@@ -22,6 +22,7 @@ public:
     float length = 0.0f;
     int index = 0;
     BuildingType type = BuildingType::CityBuilding;
+    bool UsesFrameCalls() const override { return false; }
 };
 
 class BuildingController : public eng::Component {
