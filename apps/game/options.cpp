@@ -74,6 +74,10 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
             },
             "SEGMENT-ID"));
     app.get_option("--level")->excludes(app.get_option("--endless"));
+    app.footer(
+        "One game at a time per data folder: a second one on the same folder exits 2.\n"
+        "SIGTERM, SIGINT and SIGHUP quit as closing the window does, saving first.\n"
+        "Exit codes: 0 done; 1 no window, no screenshot, or (headless) the record was not saved; 2 bad input.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -2,6 +2,7 @@
 target_sources(eng_platform PRIVATE
   desktop_io.cpp
   desktop_platform.cpp
+  driver_pin.cpp
   gl_canvas.cpp
   gl_es_check.cpp
   gl_renderer.cpp

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/desktop_io.h"
+#include "engine/platform/driver_pin.h"
 #include "engine/platform/gl_renderer.h"
 #include "engine/platform/input_mapper.h"
 #include "engine/core/system_info.h"
@@ -222,6 +223,7 @@ bool DesktopPlatform::OpenWindow(const PlatformConfig& cfg, std::string& error) 
         error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
         return false;
     }
+    KeepDriverLibrariesLoaded();
     // Measuring and screenshots run as fast as they can; play waits for the display.
     bool unthrottled = cfg.benchmark || !cfg.screenshotPath.empty();
     if (unthrottled || SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(unthrottled ? 0 : 1);

@@ -2,6 +2,7 @@
 // phone's dialect still compiles them.
 #include <SDL2/SDL.h>
 
+#include "engine/platform/driver_pin.h"
 #include "engine/platform/gl_shaders.h"
 
 namespace eng::gl {
@@ -21,6 +22,7 @@ bool CheckEsShaders(std::string& error, bool& available) {
     if (!ctx) {
         error = SDL_GetError();
     } else {
+        KeepDriverLibrariesLoaded();
         available = true;
         LitProgram lit;
         SkyProgram sky;

@@ -57,7 +57,9 @@ TEST_F(RunnerTest, BumpBackDuringALaneChangeReturnsToTheOldLane) {
 // Up during a jump: dropped before half the clip, a new jump after landing from half on.
 TEST_F(RunnerTest, EarlyUpIsDroppedLateUpJumpsAgainAfterLanding) {
     const std::pair<float, int> cases[] = {{0.3f, 1}, {0.55f, 2}};
-    for (const auto& [at, jumps] : cases) {
+    for (const auto& c : cases) {
+        const float at = c.first;  // a plain copy: clang 14 cannot capture structured bindings
+        const int jumps = c.second;
         int before = state->jumpCnt;
         Send(MsgType::Up);
         ASSERT_TRUE(StepUntil([&] { return anim->GetAnimationNTime() >= at; }, 120));
