@@ -26,6 +26,7 @@
 #include "src/run/global_data.h"
 #include "src/run/run_scene.h"
 #include "src/track/building_controller.h"
+#include "src/track/scene_manager.h"
 #include "src/track/world_shift.h"
 
 namespace {
@@ -73,7 +74,8 @@ int main(int argc, char** argv) {
         std::vector<double> times;
         times.reserve(3600);
         std::vector<Minute> report;
-        int deaths = 0, nextGesture = 40, dieFrames = 0;
+        int deaths = 0, nextGesture = 40, dieFrames = 0, reported = 0, lastEvent = 0;
+        long long allocatingFrames = 0;  // frames that allocated at all (deaths, chests, boost timers)
         const eng::Gesture::Kind kinds[] = {eng::Gesture::Kind::SwipeLeft, eng::Gesture::Kind::SwipeRight,
                                             eng::Gesture::Kind::SwipeUp, eng::Gesture::Kind::SwipeDown};
         for (int m = 0; m < minutes; ++m) {
@@ -96,7 +98,14 @@ int main(int argc, char** argv) {
                 auto t0 = std::chrono::steady_clock::now();
                 engine.Step();
                 times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-                stepAllocs += bench::AllocCount() - a0;
+                uint64_t made = bench::AllocCount() - a0;
+                stepAllocs += made;
+                allocatingFrames += made ? 1 : 0;
+                if (made && getenv("TRACK_BENCH_WHO") && reported++ < 20)
+                    std::printf("frame %d allocated %llu: state %s, mode %d, quiet %d\n", m * 3600 + f,
+                                static_cast<unsigned long long>(made), ToString(gc->playerController->fsm.CurrentStateID()),
+                                SceneManager::instance ? SceneManager::instance->currentMode : -1, m * 3600 + f - lastEvent);
+                if (gc->playerController->fsm.CurrentStateID() == StateID::Die) lastEvent = m * 3600 + f;
                 if (gc->playerController->fsm.CurrentStateID() == StateID::Die && ++dieFrames > 30) {
                     dieFrames = 0;
                     ++deaths;
@@ -123,11 +132,11 @@ int main(int argc, char** argv) {
             worstMedian = std::max(worstMedian, report[i].median);
             worstAllocs = std::max(worstAllocs, report[i].allocsPerFrame);
         }
-        bool grew = report.back().objects != report.front().objects || report.back().misses != 0;
-        std::printf("summary: %d minutes, %d deaths revived, worst steady median %.1f us, worst steady allocs/frame %.3f, "
-                    "pool misses %d, objects %zu -> %zu: %s\n",
-                    minutes, deaths, worstMedian, worstAllocs, report.back().misses, report.front().objects,
-                    report.back().objects, grew ? "SOMETHING GREW" : "flat");
+        bool grew = report.back().objects > report.front().objects || report.back().misses != 0;
+        std::printf("summary: %d minutes, %d deaths revived, worst steady median %.1f us, worst steady allocs/frame %.3f "
+                    "(%lld of %d frames allocated), pool misses %d, objects %zu -> %zu: %s\n",
+                    minutes, deaths, worstMedian, worstAllocs, allocatingFrames, minutes * 3600, report.back().misses,
+                    report.front().objects, report.back().objects, grew ? "SOMETHING GREW" : "flat");
     }
     for (const auto& line : log.lines)
         if (line.level != eng::LogLevel::Info) std::printf("logged: %s\n", line.text.c_str());

@@ -124,11 +124,33 @@ void BuildingController::Lay(int idx) {
     nextBuildingPos += b ? b->length : 0.0f;
 }
 
+namespace {
+// A remainder the closing table lays exactly (anything above 45.5 is drawn again).
+bool Closable(float rest) {
+    if (rest > 45.5f || rest < 0.1f) return rest > -0.1f;
+    switch (static_cast<int>(rest + 0.1f)) {
+        case 45: case 40: case 35: case 30: case 20: case 15: return true;
+        default: return false;
+    }
+}
+}  // namespace
+
+// A street block drawn at random among those that leave a remainder the table can close: a
+// free draw could leave 5, 10 or 25, and the block laid over it would stick out into the
+// next segment's blocks (two streets drawn into each other).
+int BuildingController::RandomStreetBlock(float remaining) {
+    int ok[6];
+    int n = 0;
+    for (int i = 0; i < 6 && i < static_cast<int>(catalog_.blocks.size()); ++i)
+        if (Closable(remaining - catalog_.blocks[static_cast<size_t>(i)].length)) ok[n++] = i;
+    return n > 0 ? ok[eng::Random::Range(0, n)] : eng::Random::Range(0, 6);
+}
+
 int BuildingController::GetNextBuildingIdx() {
     if (modeEndPos < nextBuildingPos + 0.1f) return -1;
     if (currentBuildingType != BuildingType::CityBuilding) return static_cast<int>(currentBuildingType);
     float remaining = modeEndPos - nextBuildingPos;
-    if (remaining > 45.5f) return eng::Random::Range(0, 6);
+    if (remaining > 45.5f) return RandomStreetBlock(remaining);
     switch (static_cast<int>(remaining + 0.1f)) {
         case 45: return 4;
         case 40: return 3;

@@ -68,6 +68,7 @@ public:
     static void UseCatalog(const BlockCatalog* catalog);
 
 private:
+    int RandomStreetBlock(float remaining);
     void Lay(int idx);
     void ComputeRemovePos();
 
