@@ -278,6 +278,18 @@ TEST_F(TrackScene, StreetBlocksCloseEachRemainder) {
         }
         EXPECT_EQ(got, c.blocks) << c.length;
     }
+    // Long segments are covered exactly by their random blocks: none sticks out into the next.
+    const float lengths[] = {15, 30, 20, 40, 45, 50};
+    for (int len = 50; len <= 300; len += 5) {
+        b->ChangeMode(BuildingType::CityBuilding, static_cast<float>(len), 0, 0, 1000, false);
+        float laid = 0.0f;
+        for (int idx; (idx = b->GetNextBuildingIdx()) >= 0;) {
+            laid += lengths[idx];
+            b->nextBuildingPos += lengths[idx];
+        }
+        EXPECT_FLOAT_EQ(laid, static_cast<float>(len));
+    }
+    EXPECT_FALSE(log.Contains(eng::LogLevel::Error, "Building Left Lenght Error!"));
     b->ChangeMode(BuildingType::CityBuilding, 25, 0, 0, 1000, false);
     EXPECT_EQ(b->GetNextBuildingIdx(), 0);
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "Building Left Lenght Error!"));
