@@ -33,8 +33,9 @@ void BoostItem::Show() {
     else if (boostType == BoostType::Null) RandomSet();
 }
 
-void BoostItem::RandomSet() {
-    float r = eng::Random::value();
+void BoostItem::RandomSet() { ApplyRoll(eng::Random::value()); }
+
+void BoostItem::ApplyRoll(float r) {
     if (r < None_Item_P) {
         gameObject().SetActive(false);
         boostType = BoostType::Null;

@@ -31,6 +31,8 @@ public:
     // Picked up by the runner: hidden, and counted for the missions.
     void OnCollected();
     void RandomSet();
+    // What a roll of r (uniform in [0, 1)) makes of the pickup.
+    void ApplyRoll(float r);
     void SetBoost();
     void SetBox();
     void SetPatch();

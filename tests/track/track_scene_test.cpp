@@ -405,3 +405,57 @@ TEST_F(TrackScene, AWorldShiftKeepsEverythingWhereItIsRelativeToTheRunner) {
     EXPECT_EQ(items->PoolMisses() + blocks->PoolMisses(), 0);
 }
 }  // namespace
+
+namespace {
+TEST_F(TrackScene, ThePickupRollByItsThresholds) {
+    Start(3, {3});
+    ItemPool* pool = GameItemManager::instance->GetPool(ItemName::Boost);
+    struct Case {
+        float r;
+        bool needPiece;
+        BoostType want;  // Null: an empty spot
+        bool active;
+    } cases[] = {
+        {0.39f, false, BoostType::Null, false},  {0.50f, false, BoostType::Magnet, true},
+        {0.95f, false, BoostType::Chest, true},  {0.95f, false, BoostType::Null, false},  // one chest a run
+        {0.45f, true, BoostType::Null, false},   {0.50f, true, BoostType::Magnet, true},
+        {0.70f, true, BoostType::Patch, true},
+    };
+    for (const Case& c : cases) {
+        gc->patchNeedForMission = c.needPiece ? 2 : -1;
+        gc->patchNeedForDailyMission = -1;
+        eng::GameObject* go = pool->GetOne();
+        ASSERT_NE(go, nullptr);
+        auto* b = go->GetComponent<BoostItem>();
+        b->boostType = c.want == BoostType::Magnet ? BoostType::Magnet : BoostType::Null;  // the kind drawn is not under test
+        b->ApplyRoll(c.r);
+        EXPECT_EQ(b->boostType, c.want) << c.r << " piece " << c.needPiece;
+        EXPECT_EQ(go->activeSelf(), c.active) << c.r;
+        if (c.want == BoostType::Patch) {
+            EXPECT_EQ(b->itemIdx, 2);
+        }
+        b->OnInvisible();
+    }
+}
+
+TEST_F(TrackScene, TheDroneAimsAtTheNearestShootableItemInItsLaneWithinThirty) {
+    Start(3, {3});
+    GameItemManager* items = GameItemManager::instance;
+    items->Clear();
+    float z = Z();
+    auto place = [&](float dx, float dz) {
+        eng::GameObject* go = items->GetPool(ItemName::Target)->GetOne();
+        go->transform().SetPosition({Runner().transform().position().x + dx, 0.0f, z + dz});
+        items->gameItemQueue.Enqueue(eng::Ref<GameItem>(go->GetComponent<GameItem>()));
+        return go->GetComponent<GameItem>();
+    };
+    place(0.5f, 5.0f);    // half a unit aside: not in the lane
+    place(0.0f, 30.0f);   // exactly 30 ahead: out of reach
+    EXPECT_EQ(items->GetShootItem(), nullptr);
+    GameItem* near = place(0.3f, 20.0f);
+    place(0.0f, 25.0f);
+    EXPECT_EQ(items->GetShootItem(), near);
+    near->gameObject().SetActive(false);  // a target already shot
+    EXPECT_NE(items->GetShootItem(), near);
+}
+}  // namespace
