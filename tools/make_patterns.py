@@ -76,7 +76,7 @@ class P:
         """A coin line from z0 to z1, cut around whatever stands in its lane."""
         blocks = []
         for it in self.items:
-            d = DEPTH.get(it["item"])
+            d = DEPTH.get(it["item"], 0.0 if it["item"] == "CoinCurve" else None)
             half = 1.5 if it["item"].startswith("TiaoLou") else 0.8
             if d is None or abs(it["x"] - x) >= half + 0.5:
                 continue
@@ -87,6 +87,8 @@ class P:
                 hi += LEAD.get((kind, int(it["extend"])), 0)
             if it["item"].startswith("Trick"):
                 hi = z + 20.0  # where the trick lands
+            if it["item"] == "CoinCurve":
+                lo, hi = z - 1.0, z + 15.0  # the arc carries its own coins
             blocks.append((lo, hi))
         blocks.sort()
         z = z0
