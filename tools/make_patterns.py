@@ -149,6 +149,9 @@ class P:
         self.fill_gaps()
         for run in self.coin_runs:
             self.lay_coins(*run)
+        # A single coin leads up to each boost spot.
+        for it in [it for it in self.items if it["item"] == "Boost"]:
+            self.coin(it["x"], it["z"] - 3.0)
         self.coin_runs = []
         self.items.sort(key=lambda it: (it["z"], it["x"]))
         return self

@@ -173,11 +173,12 @@ int Draw(Loaded& l, const std::string& listName, int pattern, int level, unsigne
             return kBadArgument;
         }
         const ItemPattern& p = list[static_cast<size_t>(pattern - 1)];
-        segs.push_back({&p, 0.0f, p.length, XFactor(pl), fmt::format("{} {}", listName, pattern)});
+        segs.push_back({&p, 0.0f, p.length, 1.0f, fmt::format("{} {}", listName, pattern)});
         opt.speed = speed > 0.0f ? speed : LowestSpeed(l, pl, pattern - 1);
         int id = ModeIdOf(pl, pattern - 1);
-        opt.title = fmt::format("{} {}{} \"{}\", length {:g}, arcs at speed {:g}", listName, pattern,
-                                id ? fmt::format(" (mode {})", id) : "", p.name, p.length, opt.speed);
+        opt.title = fmt::format("{} {}{} \"{}\", length {:g}, arcs at speed {:g}{}", listName, pattern,
+                                id ? fmt::format(" (mode {})", id) : "", p.name, p.length, opt.speed,
+                                XFactor(pl) != 1.0f ? "; x stretched 2.22 in the game" : "");
     }
     Picture pic = DrawTrack(segs, l.cat, opt);
     if (!pic.WritePng(out)) {
@@ -245,6 +246,9 @@ int main(int argc, char** argv) {
     stats->add_option("--list", only, "only this list");
     try {
         app.parse(argc, argv);
+        if (check->parsed() && (dogLead < 0.5f || dogLead > 2.5f)) throw CLI::ValidationError("--dog-lead", "must be 0.5 to 2.5");
+        if (check->parsed() && checkList.empty() && (checkPattern != 0 || checkSpeed != 0.0f))
+            throw CLI::ValidationError("check", "--pattern and --speed go with --list");
         if (draw->parsed() && level < 0 && pattern == 0) throw CLI::ValidationError("draw", "needs --pattern N or --level N");
         if (draw->parsed() && (span < 20.0f || span > 5000.0f)) throw CLI::ValidationError("--span", "must be 20 to 5000");
         if (draw->parsed() && (draws < 1 || draws > 200)) throw CLI::ValidationError("--draws", "must be 1 to 200");

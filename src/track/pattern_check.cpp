@@ -747,6 +747,11 @@ std::vector<PatternIssue> CheckPlacement(const ItemPattern& p, int index, const 
             fail(z, fmt::format("{} reaches beyond the pattern's length {:g}", name, p.length));
         if (it.name == ItemName::Target && list != PatternList::Shoot && list != PatternList::Begin)
             fail(z, "a Target outside the shooting and begin patterns gives a shooting mission nothing to count", true);
+        const bool sky = list == PatternList::Fly || list == PatternList::FlyBonus;
+        bool ramp = false;
+        for (const VolumeSpec& v : spec.volumes) ramp |= v.kind == VolumeKind::Trick;
+        if (sky && (ramp || spec.mover != MoverKind::None))
+            fail(z, fmt::format("{} in a flight pattern: nothing drives, crosses or does tricks above the clouds", name), true);
         if (it.name == ItemName::Boost && (it.extend < 0.0f || it.extend > 4.0f || it.extend != std::floor(it.extend)))
             fail(z, fmt::format("Boost kind {:g} is not 0 (a roll) or 1 to 4", it.extend));
         if (IsVehicleLike(spec) || spec.mover == MoverKind::Dog) {

@@ -336,7 +336,7 @@ Picture DrawTrack(const std::vector<DrawSegment>& segments, const ItemCatalog& c
             int y = static_cast<int>(L.Y(c, z));
             bool major = std::fmod(std::fabs(z), 50.0f) < 0.01f;
             cv.Fill(static_cast<int>(L.X(c, -kHalfRoad)) - (major ? 10 : 5), y, static_cast<int>(L.X(c, -kHalfRoad)), y + 1, kRuler);
-            if (major) cv.Text(static_cast<float>(c * L.colW() + 2), static_cast<float>(y - 5), fmt::format("{:g}", z), kRuler, 1);
+            if (major) cv.Text(static_cast<float>(c * L.colW() + 2), static_cast<float>(y - 5), fmt::format("{:g}", z + 0.0f), kRuler, 1);
         }
     }
     for (const DrawSegment& s : segments) {
@@ -400,7 +400,9 @@ bool LevelSegments(const PatternLibrary& lib, const LevelInfo& level, unsigned s
             const PatternRef& r = refs[std::uniform_int_distribution<size_t>(0, refs.size() - 1)(rng)];
             seg.pattern = &ListOf(lib, r.list)[static_cast<size_t>(r.index)];
             seg.length = m == 100 ? 129.5f : seg.pattern->length;
-            seg.xFactor = XFactor(r.list);
+            // Flight patterns are drawn on the ground lanes they are written in.
+            seg.xFactor = 1.0f;
+            if (XFactor(r.list) != 1.0f) seg.label += " (sky)";
             if (m == 100) seg.label = fmt::format("bridge {} (100)", r.index + 1);
             if (!seg.pattern->name.empty()) seg.label += " " + seg.pattern->name;
         }

@@ -174,6 +174,7 @@ std::vector<PlaceCase> PlaceCases() {
         {"x beyond the right lane", PatternList::Running, Make(60, {{"Barrier1", 2.6f, 30}}), "outside the lanes"},
         {"flight patterns use ground-lane x too", PatternList::Fly, Make(60, {{"Zhuzi", 4.0f, 30}}), "outside the lanes"},
         {"flight x at the lane", PatternList::Fly, Make(60, {{"Zhuzi", 1.8f, 30}}), ""},
+        {"a dog above the clouds", PatternList::Fly, Make(60, {{"Dog1", M, 30}}), "in a flight pattern"},
         {"z before the start", PatternList::Bridge, Make(60, {{"Coin", M, -2}}), "before the pattern start"},
         {"z beyond the length", PatternList::Running, Make(60, {{"Coin", M, 61}}), "beyond the pattern's length"},
         {"coin line beyond the length", PatternList::Running, Make(60, {{"CoinLine", M, 40, 30, 0.8f}}),
