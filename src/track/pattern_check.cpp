@@ -113,6 +113,7 @@ struct RState {
     uint8_t origins = 0;           // entry lanes that reach this state without a stumble
     uint8_t stumbled = 0;          // entry lanes that reach it after one stumble (a second kills)
     int parent = -1;               // for the path of the middle entry
+    int gestures = 0;              // made on the way here (the path shown is the calmest)
     const char* gesture = nullptr; // what the model did this frame
 };
 
@@ -196,6 +197,7 @@ public:
                 Choices(s, decide);
                 for (RState& c : choices_) {
                     c.parent = parentId;
+                    if (c.gesture) ++c.gestures;
                     if (!Step(c, n)) continue;
                     for (int l = 0; l < 3; ++l)
                         if (c.origins & (1u << l)) bestZ[l] = std::max(bestZ[l], c.z);
@@ -210,7 +212,11 @@ public:
                     if (fresh) next.push_back(std::move(c));
                     else {
                         RState& kept = next[it->second];
-                        if (!(kept.origins & 2) && (c.origins & 2)) kept.parent = c.parent;
+                        if ((c.origins & 2) && (!(kept.origins & 2) || c.gestures < kept.gestures)) {
+                            kept.parent = c.parent;
+                            kept.gestures = c.gestures;
+                            kept.gesture = c.gesture;
+                        }
                         kept.origins |= c.origins;
                         kept.stumbled |= c.stumbled;
                     }
@@ -434,7 +440,7 @@ private:
             if (z <= m.landZ) return m.endT;
             lag += (m.endT - m.startT) - (m.landZ - m.startZ) / speed_;
         }
-        return std::max(0.0f, z / speed_ + lag);
+        return z / speed_ + lag;  // before 0 when it started before the pattern did
     }
 
     // The solid's box at time t on the way of `s`.
