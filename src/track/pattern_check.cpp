@@ -808,7 +808,8 @@ std::vector<PatternIssue> CheckPlacement(const ItemPattern& p, int index, const 
             lastObstacleEnd = std::max(lastObstacleEnd, z + spec.length * 0.5f);
         }
     }
-    if (list == PatternList::Running) {
+    // Every list that is played back to back with others keeps its ends clear.
+    if (list == PatternList::Running || list == PatternList::Bridge || list == PatternList::Fly || list == PatternList::Shoot) {
         if (firstObstacle < opt.entryClear)
             fail(firstObstacle, fmt::format("obstacle within the first {:g} units: the pattern before may not let the runner react",
                                             opt.entryClear));
