@@ -28,8 +28,43 @@ CARS = ("Car1", "Car2", "Car3", "Bus1", "ShoolBus1")
 class P:
     """One pattern under construction."""
 
-    def __init__(self, name, length):
+    def __init__(self, name, length, fill=0):
         self.name, self.length, self.items = name, length, []
+        self.coin_runs = []  # laid last, around everything else
+        self.fill = fill     # 0: as written; 1, 2: empty stretches get extra rows
+
+    def busy(self):
+        """z ranges where something already stands, in any lane (run-ups and landings too)."""
+        out = []
+        for it in self.items:
+            d = DEPTH.get(it["item"])
+            if d is None:
+                continue
+            z, lo, hi = it["z"], it["z"] - d / 2, it["z"] + d / 2
+            if it["item"] in CARS or it["item"] == "Missile":
+                kind = "missile" if it["item"] == "Missile" else "car"
+                hi += LEAD.get((kind, int(it["extend"])), 0) + d
+            if it["item"].startswith("Trick"):
+                hi = z + 22.0
+            if it["item"] == "Dog1":
+                lo, hi = z - 3.0, z + 3.0
+            out.append((lo, hi))
+        return sorted(out)
+
+    def fill_gaps(self):
+        """Puts a row in each empty stretch long enough, turn by turn from the tier's rows."""
+        if not self.fill:
+            return
+        gap = 34.0 if self.fill == 1 else 24.0
+        rows = FILL_ROWS[: 3 if self.fill == 1 else len(FILL_ROWS)]
+        z, k = 10.0, len(self.items)
+        for lo, hi in self.busy() + [(self.length - 5.0, self.length)]:
+            while lo - z >= gap:
+                at = z + gap / 2
+                rows[k % len(rows)](self, round(at), k)
+                k += 1
+                z = at + 1.5
+            z = max(z, hi)
 
     def add(self, item, x, z, y=0.0, extend=0.0, extend2=0.0):
         self.items.append({"item": item, "x": x, "y": y, "z": z, "extend": extend, "extend2": extend2})
@@ -73,10 +108,14 @@ class P:
         return self.add("Coin", x, z, y=y)
 
     def coins(self, x, z0, z1):
-        """A coin line from z0 to z1, cut around whatever stands in its lane."""
+        """A coin line from z0 to z1, cut around whatever stands in its lane (laid in done())."""
+        self.coin_runs.append((x, z0, z1))
+        return self
+
+    def lay_coins(self, x, z0, z1):
         blocks = []
         for it in self.items:
-            d = DEPTH.get(it["item"])
+            d = DEPTH.get(it["item"], 0.0 if it["item"] == "CoinCurve" else None)
             half = 1.5 if it["item"].startswith("TiaoLou") else 0.8
             if d is None or abs(it["x"] - x) >= half + 0.5:
                 continue
@@ -87,6 +126,8 @@ class P:
                 hi += LEAD.get((kind, int(it["extend"])), 0)
             if it["item"].startswith("Trick"):
                 hi = z + 20.0  # where the trick lands
+            if it["item"] == "CoinCurve":
+                lo, hi = z - 1.0, z + 15.0  # the arc carries its own coins
             blocks.append((lo, hi))
         blocks.sort()
         z = z0
@@ -105,8 +146,30 @@ class P:
         return self
 
     def done(self):
+        self.fill_gaps()
+        for run in self.coin_runs:
+            self.lay_coins(*run)
+        # A single coin leads up to each boost spot.
+        for it in [it for it in self.items if it["item"] == "Boost"]:
+            self.coin(it["x"], it["z"] - 3.0)
+        self.coin_runs = []
         self.items.sort(key=lambda it: (it["z"], it["x"]))
         return self
+
+
+def _free_lane(k):
+    return LANES[(k * 2 + 1) % 3]
+
+
+# Rows the gap filler draws from: the first three for the middle tier, all for the late one.
+FILL_ROWS = [
+    lambda p, z, k: p.wall(z, [x for x in LANES if x != _free_lane(k)]),
+    lambda p, z, k: p.jump_row(z, item="Fence1", arc=_free_lane(k)),
+    lambda p, z, k: p.slide_row(z, [x for x in LANES if x != _free_lane(k)]).wall(z, [_free_lane(k)], "Fence2"),
+    lambda p, z, k: p.add("Barrier1", LANES[k % 3], z).add("Barrier2", LANES[(k + 1) % 3], z).add("Barrier3", LANES[(k + 2) % 3], z),
+    lambda p, z, k: p.add("Men%d" % (1 + k % 4), _free_lane(k), z).wall(z, [x for x in LANES if x != _free_lane(k)][:1])
+                     .jump_row(z, lanes=[x for x in LANES if x != _free_lane(k)][1:], item="Box1", arc=None),
+]
 
 
 def dump(patterns, path):
@@ -158,44 +221,44 @@ def running():
     out.append(p)
 
     # 6-12: the gestures mixed, parked and slow vehicles, dogs.
-    p = P("dog crossing", 160)
+    p = P("dog crossing", 160, fill=1)
     p.dog(L, 40).jump_row(75, item="Fence1", arc=R).slide_row(110, lanes=[L, M]).wall(110, [R]).boost(M, 135).boost(L, 135)
     p.coins(R, 10, 60).coins(M, 85, 105).coins(L, 120, 150)
     out.append(p)
 
-    p = P("side streets", 170)
+    p = P("side streets", 170, fill=1)
     p.add("Container1", L, 30).add("Container1", R, 30).jump_row(31, lanes=[M], arc=M)
     p.slide_row(70).wall(100, [L, M], "Fence2").car(R, 130, "Car2", move=1).boost(L, 140)
     p.coins(M, 8, 25).coins(R, 45, 95).coins(L, 105, 160)
     out.append(p)
 
-    p = P("ramp and duck", 170)
+    p = P("ramp and duck", 170, fill=1)
     p.ramp(M, 25, 2).wall(25, [L, R]).slide_row(70).jump_row(100, item="Box1", lanes=[L], arc=None).wall(100, [M])
     p.car(R, 100, "Car1").boost(M, 130).jump_row(145, item="Fence1", arc=M)
     p.coins(M, 50, 65).coins(L, 110, 140)
     out.append(p)
 
-    p = P("traffic", 180)
+    p = P("traffic", 180, fill=1)
     p.car(M, 40, "Car1", move=1).wall(40, [L]).jump_row(40, lanes=[R], arc=None)
     p.car(L, 85, "Car2").car(R, 85, "Car3", roof_coins=True).slide_row(86, lanes=[M])
     p.dog(M, 125).jump_row(150, arc=L).boost(R, 165)
     p.coins(R, 10, 35).coins(L, 100, 140)
     out.append(p)
 
-    p = P("pedestrians", 180)
+    p = P("pedestrians", 180, fill=1)
     p.add("Men1", L, 30).add("Men2", R, 30).add("Men3", M, 55).add("Zhuzi", L, 55)
     p.slide_row(85).add("Men4", M, 115).add("Men1", R, 118).jump_row(145, item="Fence1", arc=M).boost(L, 160)
     p.coins(R, 40, 75).coins(M, 90, 108).coins(L, 95, 140)
     out.append(p)
 
-    p = P("bus lane", 200)
+    p = P("bus lane", 200, fill=1)
     p.car(M, 40, "Bus1", move=1).jump_row(45, lanes=[L], arc=L).slide_row(45, lanes=[R])
     p.wall(95, [L, R]).jump_row(96, lanes=[M], item="Fence1", arc=M).ramp(L, 130, 3).wall(130, [M, R])
     p.boost(M, 175).dog(R, 180)
     p.coins(R, 60, 90).coins(M, 100, 125)
     out.append(p)
 
-    p = P("fences", 200)
+    p = P("fences", 200, fill=1)
     p.jump_row(30, item="Fence1", arc=L).slide_row(55).jump_row(80, item="Fence1", arc=R)
     p.wall(110, [M], "Fence2").car(L, 110, "Car1").jump_row(110, lanes=[R], arc=None)
     p.car(R, 150, "Car2", move=1).dog(L, 160).boost(M, 185)
@@ -203,7 +266,7 @@ def running():
     out.append(p)
 
     # 13-20: denser, fast vehicles and slow missiles.
-    p = P("crossroads", 210)
+    p = P("crossroads", 210, fill=1)
     p.car(L, 40, "Car1", move=2).wall(40, [M]).jump_row(42, lanes=[R], arc=R)
     p.slide_row(75, lanes=[L, M]).wall(75, [R], "Fence2").dog(L, 105).jump_row(108, lanes=[M, R], arc=None)
     p.missile(M, 145, move=1).add("Container1", R, 145).jump_row(146, lanes=[L], item="Box1", arc=None)
@@ -211,27 +274,27 @@ def running():
     p.coins(M, 8, 35).coins(R, 115, 140).coins(M, 160, 185)
     out.append(p)
 
-    p = P("ramp rush", 210)
+    p = P("ramp rush", 210, fill=2)
     p.ramp(L, 25, 1).ramp(M, 25, 1).wall(25, [R]).slide_row(65).ramp(R, 95, 4).wall(95, [L, M])
     p.jump_row(140, arc=M).car(L, 170, "Car3", move=1, roof_coins=True).wall(170, [M]).boost(R, 185)
     p.coins(R, 30, 60).coins(M, 120, 135)
     out.append(p)
 
-    p = P("missile alley", 220)
+    p = P("missile alley", 220, fill=2)
     p.missile(L, 50, move=1).missile(R, 50, move=1).jump_row(50, lanes=[M], arc=M)
     p.slide_row(85).missile(M, 130, move=1).wall(130, [L]).jump_row(131, lanes=[R], item="Fence1", arc=R)
     p.dog(M, 170).wall(172, [L, R], "Fence2").boost(M, 200)
     p.coins(M, 8, 44).coins(L, 95, 125).coins(M, 180, 210)
     out.append(p)
 
-    p = P("double park", 220)
+    p = P("double park", 220, fill=2)
     p.car(L, 30, "Bus1").car(M, 30, "ShoolBus1").jump_row(45, lanes=[R], arc=R)
     p.slide_row(75).car(R, 110, "Car2", move=2).car(L, 112, "Car1").jump_row(112, lanes=[M], item="Box1", arc=None)
     p.ramp(L, 165, 2).wall(165, [M, R]).boost(M, 205)
     p.coins(R, 8, 40).coins(M, 50, 70).coins(M, 85, 105)
     out.append(p)
 
-    p = P("stairs", 230)
+    p = P("stairs", 230, fill=2)
     for k, z in enumerate((30, 55, 80, 105)):
         free = LANES[k % 3]
         p.wall(z, [x for x in LANES if x != free])
@@ -239,7 +302,7 @@ def running():
     p.coins(L, 10, 28).coins(M, 36, 52).coins(R, 62, 78).coins(L, 86, 102)
     out.append(p)
 
-    p = P("rush hour", 240)
+    p = P("rush hour", 240, fill=2)
     p.car(M, 45, "Car1", move=2).car(L, 45, "Car2").jump_row(46, lanes=[R], arc=R)
     p.car(R, 90, "Bus1", move=1).slide_row(92, lanes=[L]).jump_row(92, lanes=[M], arc=None)
     p.dog(L, 135).slide_row(160, lanes=[M, R]).wall(160, [L])
@@ -247,14 +310,14 @@ def running():
     p.coins(L, 60, 85).coins(R, 125, 150)
     out.append(p)
 
-    p = P("zigzag", 240)
+    p = P("zigzag", 240, fill=2)
     p.wall(30, [L, M]).wall(45, [M, R]).wall(60, [L, M]).wall(75, [M, R])
     p.jump_row(105, item="Fence1", arc=M).slide_row(125).dog(M, 155).jump_row(160, lanes=[L, R], item="Fence1", arc=None)
     p.missile(M, 205, move=1).wall(205, [L]).boost(R, 220)
     p.coins(R, 26, 42).coins(L, 48, 58).coins(R, 64, 72).coins(M, 130, 150)
     out.append(p)
 
-    p = P("boxes", 240)
+    p = P("boxes", 240, fill=2)
     p.jump_row(30, item="Box1", lanes=[L, R], arc=None).wall(30, [M]).jump_row(55, item="Box1", lanes=[M], arc=None).wall(55, [L, R])
     p.slide_row(85).car(M, 120, "Car2", move=1).jump_row(122, lanes=[L, R], arc=None)
     p.ramp(R, 165, 3).wall(165, [L, M]).dog(L, 205).boost(M, 220)
@@ -262,7 +325,7 @@ def running():
     out.append(p)
 
     # 21-30: dense, fast vehicles and missiles.
-    p = P("gauntlet", 250)
+    p = P("gauntlet", 250, fill=2)
     p.car(L, 40, "Car1", move=2).car(R, 40, "Car2", move=2).jump_row(40, lanes=[M], arc=M)
     p.slide_row(80).missile(M, 110, move=2).wall(110, [L]).jump_row(110, lanes=[R], arc=R)
     p.dog(L, 150).slide_row(160, lanes=[M, R]).wall(190, [L, M], "Fence2").car(R, 210, "Car3", move=2, roof_coins=True)
@@ -270,30 +333,35 @@ def running():
     p.coins(M, 8, 35).coins(L, 160, 180)
     out.append(p)
 
-    p = P("convoy", 250)
+    p = P("convoy", 250, fill=2)
     p.car(L, 45, "Bus1", move=1).car(M, 45, "Car1").jump_row(46, lanes=[R], arc=R)
     p.car(M, 90, "ShoolBus1", move=1).slide_row(92, lanes=[L, R])
     p.car(R, 140, "Car2", move=2).wall(140, [L]).jump_row(141, lanes=[M], item="Box1", arc=None)
     p.slide_row(175).missile(L, 200, move=2).missile(M, 200, move=2).boost(R, 235)
+    p.add("Barrier2", M, 65).add("Fence1", R, 65).add("Barrier1", L, 115).add("Barrier3", R, 115)
+    p.add("Barrier2", L, 160).add("Barrier1", M, 160).add("Barrier1", R, 225)
     p.coins(L, 100, 130).coins(M, 180, 205)
     out.append(p)
 
-    p = P("air raid", 260)
+    p = P("air raid", 260, fill=2)
     p.missile(M, 45, move=2).jump_row(45, lanes=[L, R], arc=L)
     p.missile(L, 100, move=2).slide_row(101, lanes=[M, R])
     p.missile(R, 150, move=2).wall(150, [L]).jump_row(151, lanes=[M], item="Fence1", arc=M)
     p.ramp(M, 200, 4).wall(200, [L, R]).missile(L, 225, move=1).missile(R, 225, move=1).boost(M, 245)
+    # Rows beside the missiles' run-ups, never in them.
+    p.add("Barrier3", L, 70).add("Barrier1", R, 70).add("Barrier2", M, 120).add("Barrier1", R, 120)
+    p.add("Barrier2", L, 175).add("Fence1", M, 175)
     p.coins(M, 8, 40).coins(R, 60, 85).coins(L, 100, 125)
     out.append(p)
 
-    p = P("dog park", 260)
+    p = P("dog park", 260, fill=2)
     p.dog(L, 40).dog(M, 70).jump_row(72, lanes=[R], arc=None).dog(L, 100).slide_row(104, lanes=[M, R])
     p.car(M, 150, "Car1", move=2).wall(150, [R]).jump_row(150, lanes=[L], arc=L)
     p.dog(M, 195).wall(200, [L, R]).boost(M, 240).boost(L, 240)
     p.coins(R, 10, 60).coins(L, 160, 190)
     out.append(p)
 
-    p = P("narrow", 270)
+    p = P("narrow", 270, fill=2)
     p.add("Container1", L, 40).add("Container1", R, 40).slide_row(40, lanes=[M])
     p.add("Container1", M, 80).add("Container1", R, 80).jump_row(80, lanes=[L], item="Fence1", arc=L)
     p.add("Container1", L, 120).add("Container1", M, 120).slide_row(118, lanes=[R])
@@ -301,7 +369,7 @@ def running():
     p.coins(M, 8, 30).coins(M, 135, 160)
     out.append(p)
 
-    p = P("ramps and rockets", 270)
+    p = P("ramps and rockets", 270, fill=2)
     p.ramp(L, 30, 2).ramp(R, 30, 3).wall(30, [M]).missile(M, 95, move=2).slide_row(96, lanes=[L, R])
     p.jump_row(140, item="Box1", lanes=[M], arc=None).wall(140, [L, R])
     p.car(L, 175, "Car1", move=2).car(R, 175, "Car2", move=2).slide_row(176, lanes=[M])
@@ -309,7 +377,7 @@ def running():
     p.coins(M, 8, 25).coins(L, 140, 165)
     out.append(p)
 
-    p = P("checkerboard", 280)
+    p = P("checkerboard", 280, fill=2)
     z = 30
     for k in range(6):
         lanes = [L, R] if k % 2 == 0 else [M]
@@ -321,7 +389,7 @@ def running():
     p.coins(R, 165, 190)
     out.append(p)
 
-    p = P("freeway", 280)
+    p = P("freeway", 280, fill=2)
     p.car(L, 45, "Car1", move=2).car(M, 45, "Car2", move=2).jump_row(45, lanes=[R], arc=R)
     p.car(M, 95, "Car3", move=2, roof_coins=True).car(R, 95, "Bus1", move=1).slide_row(96, lanes=[L])
     p.car(L, 145, "ShoolBus1", move=2).missile(R, 145, move=2).jump_row(146, lanes=[M], item="Box1", arc=None)
@@ -329,7 +397,7 @@ def running():
     p.coins(M, 8, 40).coins(L, 195, 225)
     out.append(p)
 
-    p = P("blitz", 290)
+    p = P("blitz", 290, fill=2)
     p.missile(L, 50, move=2).missile(R, 50, move=2).slide_row(50, lanes=[M])
     p.car(M, 95, "Car1", move=2).jump_row(96, lanes=[L, R], arc=L)
     p.dog(M, 130).slide_row(133, lanes=[L, R]).wall(160, [L, M]).jump_row(160, lanes=[R], item="Box1", arc=None)
@@ -338,7 +406,7 @@ def running():
     p.coins(M, 8, 45).coins(R, 105, 125)
     out.append(p)
 
-    p = P("finale", 300)
+    p = P("finale", 300, fill=2)
     p.car(L, 45, "Car1", move=2).missile(M, 45, move=2).jump_row(45, lanes=[R], arc=R)
     p.slide_row(90).car(R, 120, "Bus1", move=2).missile(L, 120, move=2).jump_row(121, lanes=[M], item="Fence1", arc=M)
     p.dog(L, 165).wall(168, [M, R]).ramp(M, 195, 4).wall(195, [L, R])
@@ -346,7 +414,15 @@ def running():
     p.coins(M, 8, 40).coins(L, 80, 110)
     out.append(p)
     assert len(out) == 30, len(out)
-    return [p.done() for p in out]
+    # Mode ids follow this order: rising by the tool's difficulty figure, fast movers late.
+    order = ["warm-up", "first hurdles", "duck", "weave", "parked",
+             "bus lane", "traffic", "pedestrians", "side streets", "fences", "ramp and duck", "crossroads",
+             "dog crossing", "ramp rush", "rush hour", "double park", "convoy", "air raid", "ramps and rockets",
+             "boxes", "narrow", "freeway", "gauntlet", "checkerboard", "zigzag", "missile alley", "finale",
+             "dog park", "blitz", "stairs"]
+    by_name = {p.name: p for p in out}
+    assert sorted(order) == sorted(by_name), set(order) ^ set(by_name)
+    return [by_name[n].done() for n in order]
 
 
 # ---------------------------------------------------------------- the other lists
@@ -367,16 +443,7 @@ def fly():
                 for x in blocked:
                     p.add("Zhuzi" if k % 2 else "Barrier3", x, z)
         out.append(p)
-    return [fix_sky_coins(p).done() for p in out]
-
-
-def fix_sky_coins(p):
-    # Coin lines were cut around obstacles before those were added: redo them now.
-    lines = [it for it in p.items if it["item"] == "CoinLine"]
-    p.items = [it for it in p.items if it["item"] != "CoinLine"]
-    for it in lines:
-        p.coins(it["x"], it["z"], it["z"] + it["extend"])
-    return p
+    return [p.done() for p in out]
 
 
 def fly_bonus():

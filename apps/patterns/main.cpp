@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -25,7 +26,8 @@ struct Loaded {
     ItemCatalog cat;
     CSVData data;
     std::vector<LevelInfo> levels;
-    RunnerFigures figures;
+    RunnerFigures figures;       // skateboard: the board most runs start on
+    RunnerFigures hoverFigures;  // the hoverboard's clips take off and duck a frame later
 };
 
 // Everything the commands read from the content folder; false after printing why.
@@ -52,7 +54,8 @@ bool LoadAll(Loaded& l) {
         return false;
     }
     l.levels = ReadLevels(l.data, kEndlessStartSpeed);
-    if (!RunnerFigures::FromGame("anim/skateboard.json", l.figures, error)) {
+    if (!RunnerFigures::FromGame("anim/skateboard.json", l.figures, error) ||
+        !RunnerFigures::FromGame("anim/hoverboard.json", l.hoverFigures, error)) {
         std::fprintf(stderr, "runner-patterns: %s\n", error.c_str());
         return false;
     }
@@ -80,7 +83,7 @@ int ModeIdOf(PatternList l, int index) {
 }
 
 // One pattern at one speed, with the way found (for tuning a pattern).
-int CheckOne(Loaded& l, const std::string& listName, int pattern, float speed, float dogLead) {
+int CheckOne(Loaded& l, const std::string& listName, int pattern, float speed, float dogLead, bool hoverboard) {
     PatternList pl;
     if (!PatternListFromText(listName, pl)) {
         std::fprintf(stderr, "runner-patterns: --list: no list named \"%s\"\n", listName.c_str());
@@ -92,7 +95,7 @@ int CheckOne(Loaded& l, const std::string& listName, int pattern, float speed, f
         return kBadArgument;
     }
     CheckOptions opt;
-    opt.figures = l.figures;
+    opt.figures = hoverboard ? l.hoverFigures : l.figures;
     opt.wantPath = true;
     const ItemPattern& p = list[static_cast<size_t>(pattern - 1)];
     if (speed <= 0.0f) speed = LowestSpeed(l, pl, pattern - 1);
@@ -111,6 +114,19 @@ int Check(Loaded& l, bool verbose) {
     CheckOptions opt;
     opt.figures = l.figures;
     LibraryReport rep = CheckLibrary(l.lib, l.cat, l.levels, opt);
+    // Both boards' clip sets: a finding only the hoverboard has is named so.
+    CheckOptions hover = opt;
+    hover.figures = l.hoverFigures;
+    LibraryReport hrep = CheckLibrary(l.lib, l.cat, l.levels, hover);
+    rep.runsSearched += hrep.runsSearched;
+    for (PatternIssue& i : hrep.issues) {
+        bool same = std::any_of(rep.issues.begin(), rep.issues.end(), [&](const PatternIssue& o) {
+            return o.list == i.list && o.pattern == i.pattern && o.reason == i.reason;
+        });
+        if (same) continue;
+        i.reason = "on the hoverboard: " + i.reason;
+        rep.issues.push_back(i);
+    }
     int failures = 0, warnings = 0;
     for (const PatternIssue& i : rep.issues) {
         std::string where = i.pattern.empty() ? i.list : fmt::format("{} pattern {}", i.list, i.pattern);
@@ -135,7 +151,7 @@ int Check(Loaded& l, bool verbose) {
         std::fprintf(stderr, "%d failure(s), %d warning(s) in %d patterns\n", failures, warnings, rep.patternsChecked);
         return 1;
     }
-    std::printf("all %d patterns passable at every speed they are played at (%d searches), %zu levels complete, %d warning(s)\n",
+    std::printf("all %d patterns passable on both boards at every speed they are played at (%d searches), %zu levels complete, %d warning(s)\n",
                 rep.patternsChecked, rep.runsSearched, l.levels.size(), warnings);
     return 0;
 }
@@ -173,11 +189,12 @@ int Draw(Loaded& l, const std::string& listName, int pattern, int level, unsigne
             return kBadArgument;
         }
         const ItemPattern& p = list[static_cast<size_t>(pattern - 1)];
-        segs.push_back({&p, 0.0f, p.length, XFactor(pl), fmt::format("{} {}", listName, pattern)});
+        segs.push_back({&p, 0.0f, p.length, 1.0f, fmt::format("{} {}", listName, pattern)});
         opt.speed = speed > 0.0f ? speed : LowestSpeed(l, pl, pattern - 1);
         int id = ModeIdOf(pl, pattern - 1);
-        opt.title = fmt::format("{} {}{} \"{}\", length {:g}, arcs at speed {:g}", listName, pattern,
-                                id ? fmt::format(" (mode {})", id) : "", p.name, p.length, opt.speed);
+        opt.title = fmt::format("{} {}{} \"{}\", length {:g}, arcs at speed {:g}{}", listName, pattern,
+                                id ? fmt::format(" (mode {})", id) : "", p.name, p.length, opt.speed,
+                                XFactor(pl) != 1.0f ? "; x stretched 2.22 in the game" : "");
     }
     Picture pic = DrawTrack(segs, l.cat, opt);
     if (!pic.WritePng(out)) {
@@ -225,6 +242,8 @@ int main(int argc, char** argv) {
     check->add_option("--list", checkList, "search only this list's --pattern and print the way found");
     check->add_option("--pattern", checkPattern, "1-based pattern for --list");
     check->add_option("--speed", checkSpeed, "speed for --list (default: the lowest it is played at)");
+    bool hoverboard = false;
+    check->add_flag("--hoverboard", hoverboard, "for --list: the hoverboard's clip set instead of the skateboard's");
     check->add_option("--dog-lead", dogLead, "seconds ahead of the runner the dogs start, 0.5 to 2.5, for --list")->capture_default_str();
     CLI::App* draw = app.add_subcommand("draw", "write a top-down PNG of one pattern or of a level's track");
     std::string listName = "running", out = "pattern.png";
@@ -245,6 +264,9 @@ int main(int argc, char** argv) {
     stats->add_option("--list", only, "only this list");
     try {
         app.parse(argc, argv);
+        if (check->parsed() && (dogLead < 0.5f || dogLead > 2.5f)) throw CLI::ValidationError("--dog-lead", "must be 0.5 to 2.5");
+        if (check->parsed() && checkList.empty() && (checkPattern != 0 || checkSpeed != 0.0f))
+            throw CLI::ValidationError("check", "--pattern and --speed go with --list");
         if (draw->parsed() && level < 0 && pattern == 0) throw CLI::ValidationError("draw", "needs --pattern N or --level N");
         if (draw->parsed() && (span < 20.0f || span > 5000.0f)) throw CLI::ValidationError("--span", "must be 20 to 5000");
         if (draw->parsed() && (draws < 1 || draws > 200)) throw CLI::ValidationError("--draws", "must be 1 to 200");
@@ -264,7 +286,7 @@ int main(int argc, char** argv) {
     eng::Log::SetConsoleQuiet(true);
     Loaded l;
     if (!LoadAll(l)) return 1;
-    if (check->parsed() && !checkList.empty()) return CheckOne(l, checkList, checkPattern, checkSpeed, dogLead);
+    if (check->parsed() && !checkList.empty()) return CheckOne(l, checkList, checkPattern, checkSpeed, dogLead, hoverboard);
     if (check->parsed()) return Check(l, verbose);
     if (draw->parsed()) return Draw(l, listName, pattern, level, seed, draws, speed, out, span);
     return Stats(l, only);

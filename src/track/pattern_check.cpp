@@ -113,6 +113,7 @@ struct RState {
     uint8_t origins = 0;           // entry lanes that reach this state without a stumble
     uint8_t stumbled = 0;          // entry lanes that reach it after one stumble (a second kills)
     int parent = -1;               // for the path of the middle entry
+    int gestures = 0;              // made on the way here (the path shown is the calmest)
     const char* gesture = nullptr; // what the model did this frame
 };
 
@@ -196,6 +197,7 @@ public:
                 Choices(s, decide);
                 for (RState& c : choices_) {
                     c.parent = parentId;
+                    if (c.gesture) ++c.gestures;
                     if (!Step(c, n)) continue;
                     for (int l = 0; l < 3; ++l)
                         if (c.origins & (1u << l)) bestZ[l] = std::max(bestZ[l], c.z);
@@ -210,7 +212,11 @@ public:
                     if (fresh) next.push_back(std::move(c));
                     else {
                         RState& kept = next[it->second];
-                        if (!(kept.origins & 2) && (c.origins & 2)) kept.parent = c.parent;
+                        if ((c.origins & 2) && (!(kept.origins & 2) || c.gestures < kept.gestures)) {
+                            kept.parent = c.parent;
+                            kept.gestures = c.gestures;
+                            kept.gesture = c.gesture;
+                        }
                         kept.origins |= c.origins;
                         kept.stumbled |= c.stumbled;
                     }
@@ -434,7 +440,7 @@ private:
             if (z <= m.landZ) return m.endT;
             lag += (m.endT - m.startT) - (m.landZ - m.startZ) / speed_;
         }
-        return std::max(0.0f, z / speed_ + lag);
+        return z / speed_ + lag;  // before 0 when it started before the pattern did
     }
 
     // The solid's box at time t on the way of `s`.
@@ -747,6 +753,11 @@ std::vector<PatternIssue> CheckPlacement(const ItemPattern& p, int index, const 
             fail(z, fmt::format("{} reaches beyond the pattern's length {:g}", name, p.length));
         if (it.name == ItemName::Target && list != PatternList::Shoot && list != PatternList::Begin)
             fail(z, "a Target outside the shooting and begin patterns gives a shooting mission nothing to count", true);
+        const bool sky = list == PatternList::Fly || list == PatternList::FlyBonus;
+        bool ramp = false;
+        for (const VolumeSpec& v : spec.volumes) ramp |= v.kind == VolumeKind::Trick;
+        if (sky && (ramp || spec.mover != MoverKind::None))
+            fail(z, fmt::format("{} in a flight pattern: nothing drives, crosses or does tricks above the clouds", name), true);
         if (it.name == ItemName::Boost && (it.extend < 0.0f || it.extend > 4.0f || it.extend != std::floor(it.extend)))
             fail(z, fmt::format("Boost kind {:g} is not 0 (a roll) or 1 to 4", it.extend));
         if (IsVehicleLike(spec) || spec.mover == MoverKind::Dog) {
@@ -797,7 +808,8 @@ std::vector<PatternIssue> CheckPlacement(const ItemPattern& p, int index, const 
             lastObstacleEnd = std::max(lastObstacleEnd, z + spec.length * 0.5f);
         }
     }
-    if (list == PatternList::Running) {
+    // Every list that is played back to back with others keeps its ends clear.
+    if (list == PatternList::Running || list == PatternList::Bridge || list == PatternList::Fly || list == PatternList::Shoot) {
         if (firstObstacle < opt.entryClear)
             fail(firstObstacle, fmt::format("obstacle within the first {:g} units: the pattern before may not let the runner react",
                                             opt.entryClear));

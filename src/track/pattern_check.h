@@ -66,7 +66,7 @@ struct PatternIssue {
 struct CheckOptions {
     RunnerFigures figures;
     float laneTolerance = 0.05f;  // x may stray this far beyond ±1.8
-    float entryClear = 10.0f;     // running patterns: no obstacle before this z...
+    float entryClear = 10.0f;     // patterns played back to back: no obstacle before this z...
     float exitClear = 5.0f;       // ...nor within this of the end, so any two can follow each other
     bool wantPath = false;        // keep the gestures of one way through (slower)
 };

@@ -38,7 +38,7 @@ constexpr Rgb kBack{34, 36, 40}, kRoad{62, 64, 70}, kLaneLine{110, 112, 118}, kT
 constexpr float kPxPerZ = 4.0f;
 constexpr float kPxPerX = 34.0f;
 constexpr float kHalfRoad = 3.0f;
-constexpr int kRulerW = 46, kColGap = 18, kHeader = 40, kFooter = 16, kLegendW = 250;
+constexpr int kRulerW = 46, kColGap = 18, kHeader = 40, kFooter = 16, kLegendW = 360;
 
 class Canvas {
 public:
@@ -320,8 +320,10 @@ Picture DrawTrack(const std::vector<DrawSegment>& segments, const ItemCatalog& c
     float z0 = segments.empty() ? 0.0f : segments.front().startZ;
     float z1 = z0;
     for (const DrawSegment& s : segments) z1 = std::max(z1, s.startZ + s.length);
-    Layout L{opt.columnSpan, z0, std::max(1, static_cast<int>(std::ceil((z1 - z0) / opt.columnSpan - 1e-4f)))};
-    const int w = L.columns * L.colW() + kLegendW, h = kHeader + L.colH() + kFooter;
+    const float span = std::min(opt.columnSpan, std::max(z1 - z0, 20.0f));
+    Layout L{span, z0, std::max(1, static_cast<int>(std::ceil((z1 - z0) / span - 1e-4f)))};
+    const int w = std::max(L.columns * L.colW() + kLegendW, Canvas::TextWidth(opt.title) + 16),
+              h = kHeader + L.colH() + kFooter;
     Canvas cv(w, std::max(h, 330));
     cv.Text(8, 10, opt.title, kText);
     for (int c = 0; c < L.columns; ++c) {
@@ -334,7 +336,7 @@ Picture DrawTrack(const std::vector<DrawSegment>& segments, const ItemCatalog& c
             int y = static_cast<int>(L.Y(c, z));
             bool major = std::fmod(std::fabs(z), 50.0f) < 0.01f;
             cv.Fill(static_cast<int>(L.X(c, -kHalfRoad)) - (major ? 10 : 5), y, static_cast<int>(L.X(c, -kHalfRoad)), y + 1, kRuler);
-            if (major) cv.Text(static_cast<float>(c * L.colW() + 2), static_cast<float>(y - 5), fmt::format("{:g}", z), kRuler, 1);
+            if (major) cv.Text(static_cast<float>(c * L.colW() + 2), static_cast<float>(y - 5), fmt::format("{:g}", z + 0.0f), kRuler, 1);
         }
     }
     for (const DrawSegment& s : segments) {
@@ -398,7 +400,9 @@ bool LevelSegments(const PatternLibrary& lib, const LevelInfo& level, unsigned s
             const PatternRef& r = refs[std::uniform_int_distribution<size_t>(0, refs.size() - 1)(rng)];
             seg.pattern = &ListOf(lib, r.list)[static_cast<size_t>(r.index)];
             seg.length = m == 100 ? 129.5f : seg.pattern->length;
-            seg.xFactor = XFactor(r.list);
+            // Flight patterns are drawn on the ground lanes they are written in.
+            seg.xFactor = 1.0f;
+            if (XFactor(r.list) != 1.0f) seg.label += " (sky)";
             if (m == 100) seg.label = fmt::format("bridge {} (100)", r.index + 1);
             if (!seg.pattern->name.empty()) seg.label += " " + seg.pattern->name;
         }

@@ -15,7 +15,7 @@ struct DrawSegment {
     const ItemPattern* pattern = nullptr;  // null: a plain stretch
     float startZ = 0.0f;
     float length = 0.0f;
-    float xFactor = 1.0f;
+    float xFactor = 1.0f;  // x stretch to draw with (flight patterns are drawn unstretched)
     std::string label;  // "mode 3", "opening", "bridge 2"
 };
 

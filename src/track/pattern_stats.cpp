@@ -36,8 +36,8 @@ PatternStats ComputeStats(const ItemPattern& p, const ItemCatalog& cat, float lo
         }
         if (!solid) continue;
         int e = static_cast<int>(it.extend);
-        if (s.mover == MoverKind::Car || s.mover == MoverKind::Missile) h.extra = e == 1 ? 0.5f : e == 2 ? 1.0f : 0.0f;
-        if (s.mover == MoverKind::Dog) h.extra = 0.5f;
+        if (s.mover == MoverKind::Car || s.mover == MoverKind::Missile) h.extra = e == 1 ? 1.0f : e == 2 ? 2.0f : 0.0f;
+        if (s.mover == MoverKind::Dog) h.extra = 1.0f;
         hazards.push_back(h);
     }
     std::sort(hazards.begin(), hazards.end(), [](const Hazard& a, const Hazard& b) { return a.z < b.z; });

@@ -2,8 +2,8 @@
 //
 // Difficulty: obstacles are grouped into rows (items whose z lie within 2 units of the row's
 // first). A row weighs the lanes it blocks (1, 2, or 4 when all three are blocked, since then a
-// jump or slide is forced), plus 0.5 per slow and 1 per fast vehicle or missile and 0.5 per
-// dog. Each row's weight is scaled by 1 + 0.6 / t, t being the time in seconds since the row
+// jump or slide is forced), plus 1 per slow and 2 per fast vehicle or missile and 1 per dog
+// (things that move are read later and less surely). Each row's weight is scaled by 1 + 0.6 / t, t being the time in seconds since the row
 // before at the lowest speed the pattern is played at (at least 0.3 s; the first row counts
 // from the pattern start, at most 3 s). The sum, per 100 units of length, is the figure.
 #pragma once
