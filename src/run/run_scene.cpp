@@ -46,7 +46,7 @@ UIManager* BuildRunUI(eng::Engine& e) {
 }
 
 void BuildRunManagers(eng::Engine& e) {
-    e.CreateObject("AudioManager")->AddComponent<AudioManager>();
+    AudioManager::AddToScene(e, true);
     e.CreateObject("SceneObjectsManager")->AddComponent<SceneObjectsManager>();
     e.CreateObject("DataManager")->AddComponent<DataManager>();
     e.CreateObject("GameItemManager")->AddComponent<GameItemManager>();
