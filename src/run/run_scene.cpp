@@ -60,6 +60,7 @@ void BuildCamera(eng::Engine& e) {
     eng::GameObject* cam = e.CreateObject("Main Camera");
     cam->SetTag("MainCamera");
     cam->AddComponent<eng::Camera>()->farClipPlane = kRunFarClip;
+    CameraData::Build(e, *cam);
     cam->AddComponent<CameraController>();
 }
 
