@@ -78,6 +78,7 @@ void CameraController::Start() {
     }
     if (!target)
         if (eng::GameObject* p = eng::GameObject::FindWithTag("Player")) target = &p->transform();
+    if (target && !player) player = target->gameObject().GetComponent<PlayerController>();
     data = CameraData::instance;
     if (data && data->camAnim) mAnim = data->camAnim->gameObject().GetComponent<eng::Animation>();
     fsm.AddState(std::make_unique<CamFollowGroundState>(this));
