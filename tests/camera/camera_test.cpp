@@ -221,3 +221,65 @@ TEST(CameraClips, TheContentFileHasEveryMoveAndBadFilesSayWhy) {
 }
 
 }  // namespace
+
+#include "engine/input/input.h"
+#include "engine/ui/ui.h"
+#include "src/camera/camera_fade.h"
+
+namespace {
+
+class FadeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        input.Push({eng::InputEvent::Kind::Screen, 0, 540, 960, 160});
+        engine.Step();
+        fade = engine.CreateObject("Fade")->AddComponent<CameraFade>();
+    }
+    void StepSeconds(float s) {
+        for (int i = 0; i < static_cast<int>(s * 60.0f + 0.5f); ++i) engine.Step();
+    }
+    // The cover the window shows: the last quad of the UI canvas when it is the full black one.
+    float DrawnCover() const {
+        const auto& q = ui.canvas().quads();
+        return !q.empty() && q.back().color.x == 0.0f && q.back().pos[2].x == 540.0f ? q.back().color.w : 0.0f;
+    }
+    eng::Engine engine;
+    eng::InputSystem input{engine};
+    eng::UISystem ui{engine};
+    CameraFade* fade = nullptr;
+};
+
+TEST_F(FadeTest, BlackThenLightIsBlackHalfWayAndClearAtTheEnd) {
+    fade->FadeBlackThenLight(1.0f);
+    StepSeconds(0.25f);
+    EXPECT_NEAR(DrawnCover(), 0.5f, 0.05f);  // half-way to black
+    StepSeconds(0.27f);
+    EXPECT_GT(DrawnCover(), 0.95f);
+    StepSeconds(0.53f);
+    EXPECT_FLOAT_EQ(DrawnCover(), 0.0f);
+    EXPECT_FALSE(fade->coverShown);
+    EXPECT_FALSE(fade->isRunning);
+}
+
+TEST_F(FadeTest, FinishIsReportedTheFrameAfterTheAlphaCrosses) {
+    fade->FadeToBlack(0.3f);
+    int crossed = -1, finished = -1;
+    for (int frame = 0; frame < 40; ++frame) {
+        engine.Step();
+        if (crossed < 0 && fade->alpha > 0.99f) crossed = frame;
+        if (finished < 0 && !fade->isRunning) finished = frame;
+    }
+    EXPECT_EQ(finished, crossed + 1);
+    EXPECT_FLOAT_EQ(DrawnCover(), 1.0f);  // held black until a fade to the scene comes
+    fade->FadeToLight(0.3f);
+    crossed = finished = -1;
+    for (int frame = 0; frame < 40; ++frame) {
+        engine.Step();
+        if (crossed < 0 && fade->alpha < 0.01f) crossed = frame;
+        if (finished < 0 && !fade->isRunning) finished = frame;
+    }
+    EXPECT_EQ(finished, crossed + 1);
+    EXPECT_FLOAT_EQ(DrawnCover(), 0.0f);
+}
+
+}  // namespace
