@@ -252,6 +252,11 @@ int main(int argc, char** argv) {
         engine.SetTrace(std::move(trace));
     }
 
+    if (!o.audioDump.empty()) {
+        if (!o.headless) return Fail("--audio-dump needs --headless (a window sends its sound to the device)");
+        systems.mixer.CaptureSeconds(60.0f);
+    }
+
     CatchQuitSignals();  // after the platform, which may have set its own
     engine.scenes().LoadScene(o.scene);
     uint64_t frames = o.frames ? o.frames : (o.headless ? 600 : 0);
@@ -260,6 +265,11 @@ int main(int argc, char** argv) {
     if (quitSignal) eng::Log::Info("Quit on signal {}", static_cast<int>(quitSignal));
     engine.Quit();
     engine.Shutdown();  // while the systems the components talk to are still there
+    if (!o.audioDump.empty()) {
+        if (!eng::WriteWav(o.audioDump, systems.mixer.captured(), systems.mixer.outputRate()))
+            return Fail("cannot write '" + o.audioDump + "'");
+        eng::Log::Info("Sound of the run written to {}", o.audioDump);
+    }
     if (!o.screenshot.empty() && !std::filesystem::exists(o.screenshot)) {
         std::fprintf(stderr, "runner: the screenshot could not be written to '%s'\n", o.screenshot.c_str());
         return 1;

@@ -54,6 +54,9 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
     app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
+    app.add_option("--audio-dump", o.audioDump,
+                   "Developer: with --headless, write the mixed sound of the run (up to 60 s) to FILE as a "
+                   "16-bit mono WAV");
     app.add_flag("--no-death", o.noDeath, "Developer: a death is revived on the spot, so a long run goes on (soak runs)");
     app.add_option("--modes", o.modes,
                    "Developer: the track plays these segment ids (comma-separated, e.g. 3,7,100) instead of the level's")
@@ -123,7 +126,7 @@ bool CheckOptionPaths(const GameOptions& o, std::string& error) {
         error = "config folder '" + o.configDir + "' cannot be used (not a writable folder)";
         return false;
     }
-    for (const std::string* f : {&o.record, &o.trace, &o.screenshot, &o.dumpAtlas})
+    for (const std::string* f : {&o.record, &o.trace, &o.screenshot, &o.dumpAtlas, &o.audioDump})
         if (!f->empty() && !WritableFile(*f)) {
             error = "cannot write '" + *f + "'";
             return false;

@@ -27,6 +27,7 @@ struct GameOptions {
     bool fullscreen = false;
     std::vector<int> modes;  // developer: the track plays this mode list
     bool noDeath = false;    // developer: deaths are revived on the spot
+    std::string audioDump;   // developer: headless mixed sound written as a WAV file
 };
 
 // Parses argv. Returns -1 to go on, else the exit code (0 for --help, 2 for bad input) after

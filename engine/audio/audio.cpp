@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 #include "engine/core/instances.h"
 #include "engine/core/log.h"
@@ -57,6 +59,7 @@ void AudioSource::OnDestroy() {
 void AudioSource::Play() {
     if (!clip) return;
     position_ = 0.0;
+    played_ = 0;  // counts the play just started
     playing_ = true;
     paused_ = false;
     if (AudioMixer* m = Top()) m->Add(this);
@@ -134,7 +137,56 @@ void AudioMixer::AfterLate() {
     pendingFrames_ += engine_.time().unscaledDeltaTime * rate_;
     int n = static_cast<int>(pendingFrames_);
     pendingFrames_ -= n;
-    if (n > 0) Mix(nullptr, n);
+    if (n <= 0) return;
+    if (captured_.size() >= captureLimit_) {
+        Mix(nullptr, n);
+        return;
+    }
+    block_.resize(static_cast<size_t>(n));  // grows once to a frame's worth, then reused
+    Mix(block_.data(), n);
+    size_t keep = std::min(block_.size(), captureLimit_ - captured_.size());
+    captured_.insert(captured_.end(), block_.begin(), block_.begin() + static_cast<long>(keep));
+}
+
+void AudioMixer::CaptureSeconds(float seconds) {
+    captureLimit_ = seconds > 0.0f ? static_cast<size_t>(seconds * static_cast<float>(rate_)) : 0;
+    captured_.clear();
+    captured_.reserve(captureLimit_);
+    block_.reserve(static_cast<size_t>(rate_ / 10));
+}
+
+namespace {
+void Put16(std::FILE* f, uint16_t v) {
+    unsigned char b[2] = {static_cast<unsigned char>(v & 0xff), static_cast<unsigned char>(v >> 8)};
+    std::fwrite(b, 1, 2, f);
+}
+void Put32(std::FILE* f, uint32_t v) {
+    Put16(f, static_cast<uint16_t>(v & 0xffff));
+    Put16(f, static_cast<uint16_t>(v >> 16));
+}
+}  // namespace
+
+bool WriteWav(const std::string& path, const std::vector<float>& samples, int rate) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const auto bytes = static_cast<uint32_t>(samples.size() * 2);
+    std::fwrite("RIFF", 1, 4, f);
+    Put32(f, 36 + bytes);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    Put32(f, 16);
+    Put16(f, 1);  // PCM
+    Put16(f, 1);  // mono
+    Put32(f, static_cast<uint32_t>(rate));
+    Put32(f, static_cast<uint32_t>(rate * 2));
+    Put16(f, 2);
+    Put16(f, 16);
+    std::fwrite("data", 1, 4, f);
+    Put32(f, bytes);
+    for (float s : samples) {
+        auto v = static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+        Put16(f, static_cast<uint16_t>(v));
+    }
+    return std::fclose(f) == 0;
 }
 
 }  // namespace eng

@@ -91,6 +91,10 @@ public:
     // Headless: advance by the frame's real time (the platform sets this off on the desktop).
     void AfterLate() override;
     void SetAdvanceWithFrames(bool on) { advanceWithFrames_ = on; }
+    // Keeps up to `seconds` of what the headless advance mixes (a developer's listening copy);
+    // 0 stops keeping. The room is reserved at once, so frames still do not allocate.
+    void CaptureSeconds(float seconds);
+    const std::vector<float>& captured() const { return captured_; }
 
     int outputRate() const { return rate_; }
     float masterVolume = 1.0f;
@@ -106,6 +110,12 @@ private:
     bool advanceWithFrames_ = true;
     double pendingFrames_ = 0.0;
     std::vector<AudioSource*> sources_;
+    std::vector<float> captured_;
+    std::vector<float> block_;
+    size_t captureLimit_ = 0;
 };
+
+// Writes mono float samples as a 16-bit PCM WAV file; false when it cannot be written.
+bool WriteWav(const std::string& path, const std::vector<float>& samples, int rate);
 
 }  // namespace eng

@@ -191,11 +191,11 @@ bool DesktopPlatform::Open(const PlatformConfig& cfg, std::string& error) {
     }
     SystemInfo::SetGraphicsMemorySize(gl::ReportedVideoMemoryMB());
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Info("No gamepad support: {}", SDL_GetError());
-    std::string audioError;
+    std::string audioError;  // the sound library's own words stay out of the player's log
     if (audio_.Open(mixer_.outputRate(), audioError)) {
         mixer_.SetAdvanceWithFrames(false);  // the device pulls the samples
     } else {
-        Log::Info("No audio device ({}); running silent", audioError);
+        Log::Info("No audio device: the game runs silent");
         mixer_.SetAdvanceWithFrames(true);  // sounds still start, play and end on time
     }
     UpdateScreen();

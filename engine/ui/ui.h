@@ -353,6 +353,9 @@ public:
     int manualHeight = 1280;
     float maxAspect = 0.75f;     // wider windows letterbox the UI into a centred strip
     bool drawLetterbox = false;  // fill the side bars black (menus over no 3D view)
+    // Opacity of the black cover drawn over the whole window, bars included, above every
+    // widget (the screen fade); 0 draws nothing.
+    float screenCover = 0.0f;
 
     void SetAtlas(std::shared_ptr<Atlas> atlas);
     const Atlas* atlas() const { return atlas_.get(); }

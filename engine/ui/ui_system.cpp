@@ -129,6 +129,16 @@ void UISystem::Draw() {
         ctx.clip = it.clip;
         w->Fill(ctx);
     }
+    if (screenCover > 0.0f) {
+        float fw = static_cast<float>(screenW_), fh = static_cast<float>(screenH_);
+        Quad2D q;
+        q.pos[0] = {0.0f, 0.0f};
+        q.pos[1] = {fw, 0.0f};
+        q.pos[2] = {fw, fh};
+        q.pos[3] = {0.0f, fh};
+        q.color = Vec4(0.0f, 0.0f, 0.0f, std::min(screenCover, 1.0f));
+        canvas_.Add(q);
+    }
 }
 
 void UISystem::AfterLate() {

@@ -3,9 +3,26 @@
 
 #include <algorithm>
 
+#include "engine/core/trace.h"
+#include "engine/ui/ui.h"
+
 void CameraFade::Awake() {
     coverShown = false;
     fading_ = false;
+    Publish();
+}
+
+void CameraFade::Start() {
+    if (eng::TraceWriter* trace = engine().trace())
+        trace->AddField(this, "fade", [this](eng::TraceOut& o) { o.Float(coverShown ? alpha : 0.0f); });
+}
+
+void CameraFade::OnDisable() {
+    if (eng::UISystem* ui = eng::UISystem::Current()) ui->screenCover = 0.0f;
+}
+
+void CameraFade::Publish() const {
+    if (eng::UISystem* ui = eng::UISystem::Current()) ui->screenCover = coverShown ? alpha : 0.0f;
 }
 
 void CameraFade::Begin(float startAlpha, bool toBlack, float t) {
@@ -16,6 +33,7 @@ void CameraFade::Begin(float startAlpha, bool toBlack, float t) {
     isRunning = true;
     alphaAdd = toBlack;
     fading_ = true;
+    Publish();
 }
 
 void CameraFade::FadeToBlack(float t) { Begin(0.0f, true, t); }
@@ -34,7 +52,7 @@ void CameraFade::Update() {
         if (alpha > 0.99f) {
             if (fade2) {
                 FadeToLight(time);
-                return;
+                return;  // FadeToLight published the full cover
             }
             isRunning = false;
             fading_ = false;
@@ -49,4 +67,5 @@ void CameraFade::Update() {
         }
         alpha = u;
     }
+    Publish();
 }

@@ -1,4 +1,6 @@
 // The screen fade: a black cover whose alpha runs to black or back to the scene over a time.
+// The cover is drawn over the whole window, the bars beside the portrait strip too, above
+// every window of the UI.
 #pragma once
 
 #include "engine/core/engine.h"
@@ -14,7 +16,9 @@ public:
     bool fade2 = false;
 
     void Awake() override;
+    void Start() override;
     void Update() override;
+    void OnDisable() override;
 
     // Cover from clear to black over t seconds of game time.
     void FadeToBlack(float t);
@@ -25,5 +29,6 @@ public:
 
 private:
     void Begin(float startAlpha, bool toBlack, float t);
+    void Publish() const;
     bool fading_ = false;  // the fader is switched on
 };

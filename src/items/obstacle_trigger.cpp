@@ -2,6 +2,7 @@
 #include "src/items/obstacle_trigger.h"
 
 #include "engine/physics/physics.h"
+#include "src/audio/audio_manager.h"
 #include "src/fsm/state_id.h"
 #include "src/items/obstacle_zones.h"
 #include "src/items/runner_link.h"
@@ -62,6 +63,7 @@ void ObstacleTrigger::OnTriggerEnter(eng::Collider& other) {
         eng::Vec3 p = transform().parent() ? transform().parent()->position() : transform().position();
         HideObstacle();
         if (SceneObjectsManager* s = SceneObjectsManager::instance) s->ShowBoom(p.x, p.y, p.z);
+        if (AudioManager::instance) AudioManager::instance->PlayBlast();
         track_events::Crash(kind, ContactOutcome::Explode);
         Send(other, MsgType::HitOb);
         return;

@@ -1,6 +1,8 @@
 // Building mode's phase and the steps the runner's controller calls.
 #include "src/modes/building_mode_mgr.h"
 
+#include "engine/render/render.h"
+
 #include "src/fsm/fsm.h"
 #include "src/player/player_controller.h"
 #include "src/run/game_controller.h"
@@ -32,3 +34,7 @@ void BuildingModeMgr::FinishFloor() {
 }
 
 std::unique_ptr<FSMState> BuildingModeMgr::CreateBuildingState(PlayerController*) { return nullptr; }
+
+void Elevator::SetElevatorCamera(bool on) {
+    if (elevatorCamera) elevatorCamera->SetEnabled(on);
+}

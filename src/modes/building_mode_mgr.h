@@ -7,6 +7,9 @@
 
 #include "engine/core/engine.h"
 
+namespace eng {
+class Camera;
+}
 class FSMState;
 class PlayerController;
 
@@ -17,6 +20,10 @@ class Elevator : public eng::Component {
 public:
     eng::Transform* playerStartPos = nullptr;
     eng::Transform* playerPos = nullptr;
+    eng::Camera* elevatorCamera = nullptr;  // the view inside the cabin during the ride
+
+    // The cabin's own camera on or off (the run camera is switched the other way).
+    void SetElevatorCamera(bool on);
 };
 
 class BuildingModeMgr : public eng::Component {

@@ -221,6 +221,7 @@ void PlayerController::Bump() {
     isBump = true;
     endBumpTime = Now() + 10.0f;
     if (CameraController::instance) CameraController::instance->Shake(0.4f);
+    if (AudioManager::instance) AudioManager::instance->PlayBump();
 }
 
 void PlayerController::BumpBack() {

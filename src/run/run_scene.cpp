@@ -46,7 +46,7 @@ UIManager* BuildRunUI(eng::Engine& e) {
 }
 
 void BuildRunManagers(eng::Engine& e) {
-    e.CreateObject("AudioManager")->AddComponent<AudioManager>();
+    AudioManager::AddToScene(e, true);
     e.CreateObject("SceneObjectsManager")->AddComponent<SceneObjectsManager>();
     e.CreateObject("DataManager")->AddComponent<DataManager>();
     e.CreateObject("GameItemManager")->AddComponent<GameItemManager>();
@@ -60,6 +60,7 @@ void BuildCamera(eng::Engine& e) {
     eng::GameObject* cam = e.CreateObject("Main Camera");
     cam->SetTag("MainCamera");
     cam->AddComponent<eng::Camera>()->farClipPlane = kRunFarClip;
+    CameraData::Build(e, *cam);
     cam->AddComponent<CameraController>();
 }
 

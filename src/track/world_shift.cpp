@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/render.h"
+#include "src/camera/camera_controller.h"
 #include "src/items/game_item_manager.h"
 #include "src/items/movers.h"
 #include "src/player/player_controller.h"
@@ -38,6 +39,7 @@ void Shift(eng::Engine& e, float dz) {
     if (SceneManager* s = SceneManager::instance) s->OnWorldShift(dz);
     if (GameItemManager* m = GameItemManager::instance) m->OnWorldShift(dz);
     if (BuildingController* b = BuildingController::instance) b->OnWorldShift(dz);
+    if (CameraController* c = CameraController::instance) c->OnWorldShift(dz);
     if (GameController* gc = GameController::instance) {
         if (PlayerState* ps = gc->playerState) ps->nextDistance -= dz;
         if (PlayerController* pc = gc->playerController) {

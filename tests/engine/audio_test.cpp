@@ -1,5 +1,7 @@
 // The mixer: voices sum and clamp, pitch changes the playback rate, one-shot clips end.
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
 
 #include "engine/audio/audio.h"
 
@@ -84,4 +86,26 @@ TEST_F(MixerFixture, NonLoopingClipStopsAndLoopingOneWraps) {
     AudioSource* counted = Source(Constant(0.1f, 1000));
     for (int i = 0; i < 60; ++i) e.Step();
     EXPECT_NEAR(static_cast<double>(counted->samplesPlayed()), 100.0, 2.0);
+}
+
+TEST_F(MixerFixture, HeadlessAdvanceKeepsWhatItMixesUpToTheLimitAndWritesAWav) {
+    mixer.CaptureSeconds(0.5f);  // 50 samples at 100 Hz
+    Source(Constant(0.25f, 1000));
+    for (int i = 0; i < 60; ++i) e.Step();  // one second of frames
+    ASSERT_EQ(mixer.captured().size(), 50u);
+    for (float v : mixer.captured()) EXPECT_FLOAT_EQ(v, 0.25f);
+
+    std::string path = ::testing::TempDir() + "/mix.wav";
+    ASSERT_TRUE(WriteWav(path, mixer.captured(), mixer.outputRate()));
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char h[48] = {};
+    ASSERT_EQ(std::fread(h, 1, sizeof h, f), sizeof h);
+    std::fclose(f);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(h), 4), "RIFF");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(h + 8), 8), "WAVEfmt ");
+    EXPECT_EQ(h[24] | (h[25] << 8), 100);       // rate
+    EXPECT_EQ(h[40] | (h[41] << 8), 100);       // 50 samples of 2 bytes
+    EXPECT_EQ(static_cast<int16_t>(h[44] | (h[45] << 8)), 8192);  // 0.25 of full scale
+    EXPECT_FALSE(WriteWav("/nonexistent-folder/x.wav", mixer.captured(), 100));
 }

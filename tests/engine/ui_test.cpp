@@ -379,3 +379,23 @@ TEST_F(UIFixture, LayoutsBuildTreesAndReportBadInput) {
     EXPECT_EQ(Resources::Load("UI/NoSuchLayout"), nullptr);
     EXPECT_TRUE(cap.Contains(LogLevel::Error, "UI/NoSuchLayout"));
 }
+
+TEST_F(UIFixture, ScreenCoverIsDrawnLastOverTheWholeWindowBarsIncluded) {
+    Sprite("Top", {0, 0}, 100, 100, 1000);
+    for (float w : {720.0f, 1280.0f}) {  // portrait, then a wide window with bars beside the strip
+        input.Push({K::Screen, 0, w, 720, 160});
+        ui.screenCover = 0.5f;
+        e.Step();
+        const Quad2D& q = ui.canvas().quads().back();
+        EXPECT_FLOAT_EQ(q.color.w, 0.5f);
+        EXPECT_FLOAT_EQ(q.color.x, 0.0f);
+        EXPECT_FLOAT_EQ(q.pos[0].x, 0.0f);
+        EXPECT_FLOAT_EQ(q.pos[0].y, 0.0f);
+        EXPECT_FLOAT_EQ(q.pos[2].x, w);
+        EXPECT_FLOAT_EQ(q.pos[2].y, 720.0f);
+    }
+    size_t withCover = ui.canvas().quads().size();
+    ui.screenCover = 0.0f;
+    e.Step();
+    EXPECT_EQ(ui.canvas().quads().size(), withCover - 1);
+}
