@@ -110,8 +110,10 @@ CollisionFlags CharacterController::SnapToGround(Frame& f, Vec3& pos, float dist
     Vec3 probe = pos - Vec3(0.0f, distance, 0.0f);
     CollisionFlags got = Resolve(f, probe, false);
     if (!HasFlag(got, CollisionFlags::Below)) return CollisionFlags::None;
-    pos = probe;
-    return got;
+    // Only the height is taken: sunk into the floor, the probe meets the faces of the next
+    // floor box at a seam, and their sideways push would hold us back at every seam.
+    pos.y = probe.y;
+    return CollisionFlags::Below;
 }
 
 CollisionFlags CharacterController::Move(const Vec3& motion) {

@@ -176,3 +176,24 @@ TEST_F(Cli, HeadlessRunWhoseRecordIsNotSavedExitsOne) {
     EXPECT_NE(r.err.find("runner: the record was not saved: "), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_directory(P("data") + "/data"));  // left where it was
 }
+
+TEST_F(Cli, ALongEndlessRunNeverStandsStill) {
+    // Deaths are revived on the spot; the runner must keep moving over every seam, slope and
+    // bridge the track lays (a seam of two street blocks once held it for good at z 1706).
+    ASSERT_EQ(Run("--headless --scene 1 --endless --no-death --seed 11 --frames 20000 --trace " + P("long.jsonl")).code, 0);
+    std::ifstream in(P("long.jsonl"));
+    std::string line;
+    double lastZ = -1.0;
+    int still = 0, worst = 0;
+    bool started = false;
+    while (std::getline(in, line)) {
+        auto j = nlohmann::json::parse(line);
+        started = started || j["hasStart"].get<bool>();
+        double z = j["pos"][2].get<double>();
+        still = started && j["state"] == "Rock" && std::abs(z - lastZ) < 1e-4 ? still + 1 : 0;
+        worst = std::max(worst, still);
+        lastZ = z;
+    }
+    EXPECT_LT(worst, 30);
+    EXPECT_GT(lastZ, 4000.0);
+}

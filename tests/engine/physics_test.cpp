@@ -500,6 +500,47 @@ TEST_F(CapsuleFixture, WallsStopTheMotionIntoThemAndLetItSlideAlong) {
     EXPECT_TRUE(cc->isGrounded());
 }
 
+TEST_F(CapsuleFixture, RunsOverTheSeamsOfAFloorLaidInBlocksFarFromTheOrigin) {
+    // Street blocks end to end, as the track lays them: starts summed in floats (129.5 and 56.8
+    // leave dust in the seams), far from the origin where floats are coarse.
+    float z = -3.0f;
+    for (float len : {35.0f, 129.5f, 56.8f, 56.8f}) z += len;
+    while (z < 1590.0f) z += 45.0f;
+    const float first = z;
+    std::vector<float> seams;
+    for (float len : {30.0f, 40.0f, 40.0f, 15.0f, 56.8f, 20.0f}) {
+        GameObject* block = Make("block", {0, 0, z});
+        GameObject* ground = Make("ground", {0, 0, 0}, &block->transform());
+        Box(ground, {13, 1, len})->center = {0, -0.5f, len * 0.5f};
+        z += len;
+        seams.push_back(z);
+    }
+    seams.pop_back();
+    Runner({0, 0, first + 1.0f});
+    cc->SetHeight(1.6f);
+    cc->center = {0, 0.8f, 0};
+    for (float speed : {9.0f, 14.0f, 20.0f}) {
+        cc->transform().SetPosition({0, 0, first + 1.0f});
+        vy = 0.0f;
+        // As the runner does: feet clamped to the street's level, no gravity while grounded.
+        for (int i = 0; i < static_cast<int>((z - first - 6.0f) / speed * 60.0f); ++i) {
+            engine.Step();
+            if (Feet().y < 0.0f) cc->transform().SetPositionAxis(Axis::Y, 0.0f);
+            vy = cc->isGrounded() ? 0.0f : vy - 20.0f * Time::deltaTime();
+            cc->Move(Vec3(0, vy, speed) * Time::deltaTime());
+        }
+        EXPECT_GT(Feet().z, z - 6.0f) << speed;  // never held at a seam
+        EXPECT_NEAR(Feet().y, 0.0f, 0.02f) << speed;
+    }
+    // Grounded just before each seam, steps of 14 units a second carry the capsule over it.
+    for (float seam : seams)
+        for (float start = seam - 0.9f; start < seam - 0.3f; start += 0.01f) {
+            cc->transform().SetPosition({0, 0, start});
+            for (int i = 0; i < 4; ++i) cc->Move({0, 0, 14.0f / 60.0f});
+            ASSERT_GT(Feet().z, seam) << "seam " << seam << " from " << start;
+        }
+}
+
 TEST_F(CapsuleFixture, StepsUpLowEdgesButNotHighOnes) {
     for (float h : {0.2f, 0.5f}) {
         GameObject* world = Make("course", {0, 0, 0});
