@@ -265,6 +265,7 @@ int RunSoak(eng::Engine& engine, eng::InputSystem& input, const BotSettings& set
         int misses, live, blocks;
         size_t objects;
         long rssKiB;
+        double z;
     };
     std::vector<Minute> mins;
     std::vector<double> frameMs;
@@ -302,6 +303,7 @@ int RunSoak(eng::Engine& engine, eng::InputSystem& input, const BotSettings& set
         mins.push_back(x);
         double z = 0.0;
         if (GameController::instance && GameController::instance->playerController) z = RunZ(*GameController::instance->playerController);
+        mins.back().z = z;
         std::printf("%6d  %6.3f  %6.3f  %6.2f  %11d  %10d  %6d  %7zu  %12ld  %6d  %5.0f\n", m + 1, x.p50, x.p99, x.max,
                     x.misses, x.live, x.blocks, x.objects, x.rssKiB, deaths, z);
         std::fflush(stdout);
@@ -313,10 +315,14 @@ int RunSoak(eng::Engine& engine, eng::InputSystem& input, const BotSettings& set
     double rssGrowth = first.rssKiB > 0 ? 100.0 * static_cast<double>(last.rssKiB - first.rssKiB) / static_cast<double>(first.rssKiB) : 0.0;
     size_t peakObjects = 0;
     for (const Minute& x : mins) peakObjects = std::max(peakObjects, x.objects);
-    bool grew = rssGrowth >= 5.0 || last.misses > 0 || last.objects > first.objects;
+    // A runner held in place for a whole minute soaks nothing: that is a finding of its own.
+    int stalled = 0;
+    for (size_t i = 1; i < mins.size(); ++i) stalled += mins[i].z - mins[i - 1].z < 1.0;
+    if (stalled > 0) std::printf("the run stood still for %d of %zu minutes (the runner is held somewhere)\n", stalled, mins.size());
+    bool grew = rssGrowth >= 5.0 || last.misses > 0 || last.objects > first.objects || stalled > 0;
     std::printf("summary: %zu minutes, resident %ld -> %ld KiB (%+.1f %% after the first minute), objects %zu -> %zu "
                 "(peak %zu), pool misses %d, %d crashes revived: %s\n",
                 mins.size(), first.rssKiB, last.rssKiB, rssGrowth, first.objects, last.objects, peakObjects, last.misses,
-                deaths, grew ? "SOMETHING GREW" : "nothing grew");
+                deaths, stalled > 0 ? "THE RUN STALLED" : grew ? "SOMETHING GREW" : "nothing grew");
     return grew ? 1 : 0;
 }
