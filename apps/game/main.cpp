@@ -42,6 +42,10 @@
 #ifdef RUNNER_HAVE_GAME_SAVE
 #include "src/save/data_helper.h"
 #endif
+#ifdef RUNNER_HAVE_GAME_BOT
+#include "src/bot/bot_session.h"
+#include "src/bot/runner_bot.h"
+#endif
 #include <csignal>
 
 namespace {
@@ -258,6 +262,32 @@ int main(int argc, char** argv) {
     }
 
     CatchQuitSignals();  // after the platform, which may have set its own
+#ifdef RUNNER_HAVE_GAME_BOT
+    BotSettings botSettings;
+    botSettings.reaction = o.botReaction;
+    botSettings.seed = o.seedGiven ? o.seed : 1;
+    if (o.report || o.soak > 0) {
+        int rc = 0;
+        if (o.report) {
+            ReportOptions ro;
+            ParseLevelRange(o.levels, ro.firstLevel, ro.lastLevel);
+            ro.seeds = o.seeds;
+            ro.json = o.json;
+            rc = RunLevelReport(engine, systems.input, botSettings, ro);
+        } else {
+            rc = RunSoak(engine, systems.input, botSettings, o.soak, o.seedGiven ? o.seed : 1);
+        }
+        engine.Quit();
+        engine.Shutdown();
+        return rc;
+    }
+    std::unique_ptr<RunnerBot> bot;
+    if (o.bot) {
+        botSettings.quitAtEnd = true;
+        bot = std::make_unique<RunnerBot>(botSettings);
+        bot->Attach(systems.input);
+    }
+#endif
     engine.scenes().LoadScene(o.scene);
     uint64_t frames = o.frames ? o.frames : (o.headless ? 600 : 0);
     if (!o.screenshot.empty()) frames = pc.screenshotFrame + 1;

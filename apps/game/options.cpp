@@ -76,7 +76,35 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
                 return ok ? std::string() : "not a segment id: " + v;
             },
             "SEGMENT-ID"));
+    app.add_flag("--bot", o.bot,
+                 "The bot plays the run through touches, as a player would (it closes the session a second after "
+                 "the run ends; --record keeps what it did)");
+    app.add_option("--bot-reaction", o.botReaction, "The bot's reaction time in seconds (default 0.25)")
+        ->check(CLI::Range(0.05f, 2.0f));
+    app.add_flag("--report", o.report,
+                 "Level report: the bot plays every level of --levels with seeds 1 to --seeds, one after the other, "
+                 "and prints stars, score, coins and deaths per level (headless; exit 1 when a level falls short)");
+    app.add_option("--levels", o.levels, "Levels of the report: N or A-B (default 1-99)")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                int a = 0, b = 0;
+                char dash = 0, extra = 0;
+                int n = std::sscanf(v.c_str(), "%d%c%d%c", &a, &dash, &b, &extra);
+                bool ok = (n == 1 && a >= 1 && a <= 99) || (n == 3 && dash == '-' && a >= 1 && a <= b && b <= 99);
+                return ok ? std::string() : "not a level range from 1 to 99: " + v;
+            },
+            "A-B"));
+    app.add_option("--seeds", o.seeds, "Seeds per level in the report (default 5)")->check(CLI::Range(1, 1000));
+    app.add_flag("--json", o.json, "The report as one JSON object per line");
+    app.add_option("--soak", o.soak,
+                   "Soak run: the bot plays an endless run for MINUTES of game time (deaths revive), printing frame "
+                   "times, pool misses, live objects and resident memory per minute (headless; exit 1 when something grew)")
+        ->check(CLI::Range(1, 100000));
     app.get_option("--level")->excludes(app.get_option("--endless"));
+    app.get_option("--bot")->excludes(app.get_option("--input"));
+    app.get_option("--report")->excludes(app.get_option("--input"));
+    app.get_option("--soak")->excludes(app.get_option("--input"));
+    app.get_option("--report")->excludes(app.get_option("--soak"));
     app.footer(
         "One game at a time per data folder: a second one on the same folder exits 2.\n"
         "SIGTERM, SIGINT and SIGHUP quit as closing the window does, saving first.\n"
@@ -89,6 +117,10 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "runner: %s\n", e.what());
         return 2;
+    }
+    if (o.report || o.soak > 0) {
+        o.bot = true;
+        o.headless = true;
     }
     return -1;
 }

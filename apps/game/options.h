@@ -28,6 +28,13 @@ struct GameOptions {
     std::vector<int> modes;  // developer: the track plays this mode list
     bool noDeath = false;    // developer: deaths are revived on the spot
     std::string audioDump;   // developer: headless mixed sound written as a WAV file
+    bool bot = false;        // the bot plays, through touches
+    float botReaction = 0.25f;
+    bool report = false;     // the level report (implies --bot, headless)
+    std::string levels = "1-99";
+    int seeds = 5;
+    bool json = false;
+    int soak = 0;            // minutes of an endless soak run (implies --bot, headless)
 };
 
 // Parses argv. Returns -1 to go on, else the exit code (0 for --help, 2 for bad input) after

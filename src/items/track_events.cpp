@@ -83,6 +83,16 @@ void WritePickups(eng::TraceOut& o) {
     o.Raw(std::string_view(b.data(), b.size()));
 }
 
+bool LastContact(LastTouch& out) {
+    const ContactEvent& e = contacts[(contactNext + kRing - 1) % kRing];
+    if (e.frame < 0) return false;
+    out.frame = e.frame;
+    out.kind = e.kind;
+    out.zone = e.zoned ? fmt::format("{}-{}-{}", ZoneText(e.x), ZoneText(e.y), ZoneText(e.z)) : std::string();
+    out.outcome = ContactOutcomeText(e.outcome);
+    return true;
+}
+
 long long ContactCount() { return contactTotal; }
 long long PickupCount() { return pickupTotal; }
 }  // namespace track_events

@@ -2,6 +2,8 @@
 // the trace in a small fixed ring: recording never allocates.
 #pragma once
 
+#include <string>
+
 #include "src/items/item_name.h"
 #include "src/items/obstacle_zones.h"
 
@@ -19,6 +21,16 @@ void Pickup(const char* what);
 // Trace values: this frame's contacts and pickups as JSON lists.
 void WriteContacts(eng::TraceOut& o);
 void WritePickups(eng::TraceOut& o);
+// The latest contact: what it was, where it was touched ("left-low-front"; empty in flight and
+// building mode) and what it did. False when there was none yet. The level report names
+// deaths with it (a second stumble within 10 s is a death too).
+struct LastTouch {
+    long long frame = -1;
+    ItemName kind = ItemName::Coin;
+    std::string zone;
+    const char* outcome = "";
+};
+bool LastContact(LastTouch& out);
 // Contacts and pickups recorded so far in this process (tests, benchmarks).
 long long ContactCount();
 long long PickupCount();

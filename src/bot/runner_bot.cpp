@@ -1,0 +1,232 @@
+// The bot's eyes and hands: reading the street ahead each frame, and turning chosen moves into
+// timed touches. The planner (what to do) is in bot_plan.cpp.
+#include "src/bot/runner_bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
+#include "src/fsm/state_id.h"
+#include "src/items/coin_groups.h"
+#include "src/items/game_item.h"
+#include "src/items/game_item_manager.h"
+#include "src/items/movers.h"
+#include "src/items/obstacle_trigger.h"
+#include "src/items/pickups.h"
+#include "src/player/player_controller.h"
+#include "src/run/game_controller.h"
+#include "src/run/game_mission.h"
+
+namespace {
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr size_t kMaxSeen = 96;
+constexpr size_t kMaxGoodies = 192;
+
+int LaneIndex(Position p) { return p == Position::Left ? 0 : p == Position::Right ? 2 : 1; }
+
+bool Playable(StateID s) {
+    switch (s) {
+        case StateID::Rock:
+        case StateID::MoveLeft:
+        case StateID::MoveRight:
+        case StateID::Jump:
+        case StateID::SecondJump:
+        case StateID::Down: return true;
+        default: return false;
+    }
+}
+}  // namespace
+
+RunnerBot::RunnerBot(const BotSettings& s) : settings_(s), rng_(s.seed ^ 0x9E3779B97F4A7C15ull) {
+    out_.reserve(32);
+    seen_.reserve(kMaxSeen);
+    goodies_.reserve(kMaxGoodies);
+    lastSeen_.reserve(256);
+    nowSeen_.reserve(256);
+}
+
+void RunnerBot::Reset() {
+    out_.clear();
+    seen_.clear();
+    goodies_.clear();
+    lastSeen_.clear();
+    nowSeen_.clear();
+    busyUntil_ = 0;
+    overFrames_ = 0;
+    quitAsked_ = quitSent_ = false;
+    me_ = Runner{};
+    slideStart_ = jumpStart_ = -1.0f;
+}
+
+void RunnerBot::Attach(eng::InputSystem& input) {
+    input.SetSource([this](uint64_t frame, eng::InputSystem& in) { Frame(frame, in); });
+}
+
+void RunnerBot::Frame(uint64_t frame, eng::InputSystem& input) {
+    // Touches planned for this frame go first, in the order they were planned.
+    size_t kept = 0;
+    for (const Planned& p : out_) {
+        if (p.frame <= frame) input.Push(p.ev);
+        else out_[kept++] = p;
+    }
+    out_.resize(kept);
+    if (quitAsked_ && !quitSent_) {
+        input.Push(eng::InputEvent{eng::InputEvent::Kind::Quit, 0, 0, 0, 0});
+        quitSent_ = true;
+        return;
+    }
+    Look();
+    Plan(frame);
+    if (settings_.quitAtEnd && RunIsOver()) Quit();
+}
+
+bool RunnerBot::RunIsOver() {
+    // A death that stays a death (no revive window yet) or the results: a second later the bot
+    // closes the session, so a recording of it replays to the same end.
+    GameController* gc = GameController::instance;
+    bool over = gc && gc->hasStart &&
+                (gc->hasStopGame || (gc->playerController && gc->playerController->fsm.CurrentStateID() == StateID::Die));
+    overFrames_ = over ? overFrames_ + 1 : 0;
+    return overFrames_ > 60;
+}
+
+void RunnerBot::Send(uint64_t frame, Move m, float delaySeconds) {
+    using G = eng::Gesture::Kind;
+    G kind = m == Move::Left ? G::SwipeLeft : m == Move::Right ? G::SwipeRight : m == Move::Up ? G::SwipeUp : G::SwipeDown;
+    uint64_t start = frame + static_cast<uint64_t>(std::max(1.0f, std::round(delaySeconds / kFrame)));
+    // One finger: a swipe may not start before the last one has lifted.
+    for (const Planned& p : out_) start = std::max(start, p.frame + 1);
+    for (auto& [offset, ev] : eng::Gesture::Expand(kind, 0, eng::Screen::width(), eng::Screen::height()))
+        out_.push_back({start + static_cast<uint64_t>(offset), ev});
+    busyUntil_ = std::max(busyUntil_, out_.back().frame + 2);
+    ++gestures_;
+}
+
+namespace {
+// Every obstacle volume under an item (the item itself or a child a level or two down).
+template <class F>
+void ForVolumes(eng::Transform& t, int depth, F&& f) {
+    eng::GameObject& go = t.gameObject();
+    if (!go.activeInHierarchy()) return;
+    f(go);
+    if (depth == 0) return;
+    for (int i = 0; i < t.childCount(); ++i) ForVolumes(*t.GetChild(i), depth - 1, f);
+}
+}  // namespace
+
+void RunnerBot::Look() {
+    me_.live = false;
+    seen_.clear();
+    goodies_.clear();
+    GameController* gc = GameController::instance;
+    PlayerController* pc = gc ? gc->playerController : nullptr;
+    if (!gc || !pc || !gc->hasStart || gc->hasStopGame || gc->hasFinishedMission) return;
+    StateID state = pc->fsm.CurrentStateID();
+    float now = eng::Time::time();
+    if (state != StateID::Down) slideStart_ = -1.0f;
+    else if (slideStart_ < 0.0f) slideStart_ = now;
+    if (state != StateID::Jump) jumpStart_ = -1.0f;
+    else if (jumpStart_ < 0.0f) jumpStart_ = now;
+    if (!Playable(state)) return;
+
+    me_.live = true;
+    me_.pos = pc->transform().position();
+    me_.vy = (me_.pos.y - lastY_) / kFrame;
+    lastY_ = me_.pos.y;
+    me_.grounded = state != StateID::Jump && state != StateID::SecondJump;
+    // A jump that has not left the ground yet: still standing, about to take off.
+    me_.takeOffIn = -1.0f;
+    if (state == StateID::Jump && now - jumpStart_ < 0.25f && std::fabs(me_.pos.y - me_.groundY) < 0.02f) {
+        me_.grounded = true;
+        me_.takeOffIn = std::max(0.0f, jumpStart_ + 0.15f - now);
+    }
+    if (me_.grounded) me_.groundY = me_.pos.y;
+    me_.sliding = state == StateID::Down;
+    me_.slideTime = me_.sliding ? now - slideStart_ : 0.0f;
+    me_.leaning = state == StateID::MoveLeft || state == StateID::MoveRight;
+    me_.speed = std::max(pc->currentSpeed, 1.0f);
+    me_.lane = LaneIndex(pc->positionStand);
+    me_.wantsJumps = me_.wantsJumpOvers = me_.wantsTricks = false;
+    for (const GameMission& m : gc->gameMissions) {
+        if (m.HasFinishMission()) continue;
+        me_.wantsJumps |= m.currentMission == GameMissionID::DoJump;
+        me_.wantsJumpOvers |= m.currentMission == GameMissionID::JumpOver;
+        me_.wantsTricks |= m.currentMission == GameMissionID::DoTrick;
+    }
+
+    GameItemManager* items = GameItemManager::instance;
+    if (!items) return;
+    nowSeen_.clear();
+    float nearZ = me_.pos.z - 12.0f, farZ = me_.pos.z + settings_.viewAhead;
+    auto coinAt = [&](const eng::GameObject* c) {
+        if (c && c->activeInHierarchy() && goodies_.size() < kMaxGoodies) goodies_.push_back({c->transform().position(), 1.0f, false, false});
+    };
+    for (int i = 0; i < items->gameItemQueue.Count(); ++i) {
+        GameItem* item = items->gameItemQueue.CheckObj(i).get();
+        if (!item || !item->gameObject().activeInHierarchy()) continue;
+        eng::Vec3 at = item->transform().position();
+        if (at.z + item->ItemLength() < nearZ || at.z - 10.0f > farZ) continue;
+        // Motion is read from where the item stood a frame ago, as an eye would.
+        float vz = 0.0f, vx = 0.0f;
+        for (const Track& t : lastSeen_)
+            if (t.item == item) {
+                vz = (at.z - t.z) / kFrame;
+                vx = (at.x - t.x) / kFrame;
+                break;
+            }
+        if (std::fabs(vz) > 60.0f || std::fabs(vx) > 20.0f) vz = vx = 0.0f;  // a jump of the world, not motion
+        if (nowSeen_.size() < nowSeen_.capacity()) nowSeen_.push_back({item, at.z, at.x});
+
+        switch (item->itemName) {
+            case ItemName::Coin:
+                if (auto* c = dynamic_cast<Coin*>(item); !c || !c->flying()) coinAt(&item->gameObject());
+                continue;
+            case ItemName::CoinLine:
+                if (auto* l = dynamic_cast<CoinLine*>(item))
+                    for (int k = 0; k < l->coinsNum && k < CoinLine::MaxCoinNum; ++k) coinAt(l->activeCoins[static_cast<size_t>(k)].get());
+                continue;
+            case ItemName::CoinCurve:
+                if (auto* l = dynamic_cast<CoinCurve*>(item))
+                    for (int k = 0; k < l->coinsNum && k < CoinCurve::MaxCoinNum; ++k) coinAt(l->activeCoins[static_cast<size_t>(k)].get());
+                continue;
+            case ItemName::Boost:
+                if (goodies_.size() < kMaxGoodies) goodies_.push_back({at + eng::Vec3(0.0f, 1.0f, 0.0f), 6.0f, false, false});
+                continue;
+            default: break;
+        }
+        if (auto* car = dynamic_cast<CarWithCoin*>(item); car && car->coinLine && car->isEnableCoin)
+            for (int k = 0; k < car->coinLine->coinsNum && k < CoinLine::MaxCoinNum; ++k)
+                coinAt(car->coinLine->activeCoins[static_cast<size_t>(k)].get());
+        // A vehicle with its lamps lit drives at the runner and meets it its lead nearer than
+        // where it waits; a dog runs across toward the right. Players learn both quickly.
+        float lead = 0.0f, sweepX = 0.0f;
+        if (std::fabs(vz) < 0.5f) {
+            if (auto* car = item->gameObject().GetComponent<CarMove>(); car && car->type != BusMoveType::Static) lead = car->offset;
+            if (auto* m = item->gameObject().GetComponent<MissileMove>(); m && m->type != BusMoveType::Static)
+                lead = m->type == BusMoveType::Fast ? MissileMove::fastCarOffset : MissileMove::slowCarOffset;
+            if (item->itemName == ItemName::Dog1) sweepX = 3.0f;
+        }
+        ForVolumes(item->transform(), 2, [&](eng::GameObject& go) {
+            auto* box = go.GetComponent<eng::BoxCollider>();
+            if (!box) return;
+            eng::Bounds b = box->bounds();
+            if (auto* ob = go.GetComponent<ObstacleTrigger>()) {
+                if (seen_.size() >= kMaxSeen) return;
+                Seen s;
+                s.min = b.min() - eng::Vec3(0.0f, 0.0f, lead);
+                s.max = b.max() + eng::Vec3(sweepX, 0.0f, -lead);
+                s.vz = vz;
+                s.vx = vx;
+                s.roll = ob->type == ObstacleType::Obstacle_Roll;
+                s.deadly = ob->type == ObstacleType::Missile;
+                seen_.push_back(s);
+            } else if (go.GetComponent<JumpOverTrigger>() && goodies_.size() < kMaxGoodies) {
+                goodies_.push_back({b.center, me_.wantsJumpOvers ? 8.0f : 0.0f, true, false});
+            } else if (go.GetComponent<TrickTrigger>() && goodies_.size() < kMaxGoodies) {
+                goodies_.push_back({b.center, me_.wantsTricks ? 8.0f : 1.0f, false, true});
+            }
+        });
+    }
+    lastSeen_.swap(nowSeen_);
+}

@@ -1,0 +1,118 @@
+// The bot: plays a run the way a person does. Each frame it looks at what is on screen (the
+// live track items ahead, how they move, the runner's lane and whether it is in the air), plans
+// a few gestures ahead with a small model of the runner, and sends them as touches through the
+// input system's script hook after a human reaction delay. It never calls game code to move
+// the runner: what it sends is what `--record` writes and `--input` replays.
+//
+//   RunnerBot bot(BotSettings{});
+//   bot.Attach(input);          // the bot is now the input's event source
+//   ... engine.Step() ...
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/random.h"
+#include "engine/input/input.h"
+
+struct BotSettings {
+    float reaction = 0.25f;  // seconds from seeing something to the finger moving
+    float jitter = 0.04f;    // each gesture starts up to this much earlier or later, at random
+    float viewAhead = 70.0f; // how far ahead along the track the bot reads the street
+    uint64_t seed = 1;       // the bot's own generator: the run's stays untouched
+    bool quitAtEnd = false;  // close the session (through the input) once the run is over
+};
+
+class RunnerBot {
+public:
+    explicit RunnerBot(const BotSettings& s);
+
+    // Makes the bot the input system's event source (in place of a script).
+    void Attach(eng::InputSystem& input);
+    // One frame: hands due touches to the input and, when free, plans the next gestures.
+    void Frame(uint64_t frame, eng::InputSystem& input);
+    // Ends the session through the input, as closing the window would (next frame).
+    void Quit() { quitAsked_ = true; }
+    // Forgets plans and sight (a new run in the same process).
+    void Reset();
+
+    int gesturesSent() const { return gestures_; }
+    const BotSettings& settings() const { return settings_; }
+
+    // Gestures the planner can make.
+    enum class Move { Left, Right, Up, Down };
+
+    // What the bot sees of one obstacle volume, in world units, and how fast it comes closer.
+    struct Seen {
+        eng::Vec3 min{0.0f}, max{0.0f};
+        float vz = 0.0f;  // along z (negative: coming at the runner)
+        float vx = 0.0f;  // across (dogs)
+        bool roll = false;       // a slide passes under it
+        bool deadly = true;      // every touch crashes (missiles, flight)
+    };
+    struct Goody {
+        eng::Vec3 at{0.0f};
+        float worth = 1.0f;
+        bool needsJump = false;  // a jump-over volume: worth only when jumped
+        bool trick = false;      // a ramp: running onto it starts a trick
+    };
+
+private:
+    struct Planned {
+        uint64_t frame;
+        eng::InputEvent ev;
+    };
+    struct Step {
+        Move move;
+        float at;  // seconds from now the message reaches the runner
+    };
+    struct Outcome {
+        float crashAt = 1e9f;  // seconds until the first touch, 1e9 when none
+        float worth = 0.0f;    // coins, pickups and mission moves collected on the way
+    };
+
+    void Look();
+    bool RunIsOver();
+    void Plan(uint64_t frame);
+    Outcome Simulate(const Step* steps, int count, float horizon) const;
+    void Send(uint64_t frame, Move m, float delaySeconds);
+    float MissionWorth(Move m) const;
+
+    BotSettings settings_;
+    eng::Rng rng_;
+    std::vector<Planned> out_;
+    std::vector<Seen> seen_;
+    std::vector<Goody> goodies_;
+    struct Track {
+        const void* item;
+        float z, x;
+    };
+    std::vector<Track> lastSeen_, nowSeen_;
+    uint64_t busyUntil_ = 0;
+    int gestures_ = 0;
+    bool quitAsked_ = false;
+    bool quitSent_ = false;
+
+    // The runner as seen this frame.
+    struct Runner {
+        bool live = false;
+        bool grounded = true;
+        bool sliding = false;
+        bool leaning = false;
+        float slideTime = 0.0f;
+        eng::Vec3 pos{0.0f};
+        float vy = 0.0f;
+        float takeOffIn = -1.0f;  // a jump about to leave the ground
+        float groundY = 0.0f;
+        float speed = 0.0f;
+        int lane = 1;  // 0 left, 1 middle, 2 right
+        float laneOffset = 1.8f;
+        float laneRate = 10.0f;
+        bool wantsJumps = false, wantsJumpOvers = false, wantsTricks = false;
+    } me_;
+    int overFrames_ = 0;
+    float lastY_ = 0.0f;
+    float slideStart_ = -1.0f;
+    float jumpStart_ = -1.0f;
+};

@@ -1,0 +1,143 @@
+// The bot from the outside: it plays through touches only (its recording replays to the same
+// trace without it), it clears the first two levels, and the report says so.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+class Bot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("runner-bot-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the game; stdout is kept in `out`.
+    int Run(const std::string& args) {
+        std::string cmd = std::string(RUNNER_EXE) + " --config-dir " + (dir / "cfg").string() + " " + args + " >" +
+                          (dir / "stdout.txt").string() + " 2>/dev/null";
+        int status = std::system(cmd.c_str());
+        std::ifstream in(dir / "stdout.txt");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        out = ss.str();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string P(const std::string& name) const { return (dir / name).string(); }
+    std::vector<nlohmann::json> Lines(const std::string& file) const {
+        std::vector<nlohmann::json> v;
+        std::ifstream in(P(file));
+        for (std::string l; std::getline(in, l);)
+            if (!l.empty()) v.push_back(nlohmann::json::parse(l));
+        return v;
+    }
+    fs::path dir;
+    std::string out;
+};
+
+bool Fatal(const nlohmann::json& frame) {
+    for (const auto& c : frame["contacts"]) {
+        std::string o = c["outcome"];
+        if (o == "HitOb" || o == "HitObRoll" || o == "Explode") return true;
+    }
+    return false;
+}
+}  // namespace
+
+// A bot run recorded and replayed without the bot, same seed: the same trace frame for frame.
+// The slow bot (2 s to react) crashes, and each crash is revived: on the spot with --no-death,
+// by the first level's lessons, or not at all in the endless run, which ends at its death.
+TEST_F(Bot, RecordedBotRunsReplayWithoutTheBotToTheSameTrace) {
+    struct Case {
+        const char* name;
+        std::string args;
+        bool revives;
+    };
+    const Case cases[] = {
+        {"level with revives", "--scene 1 --level 8 --no-death --bot-reaction 2", true},
+        {"first level's lessons", "--scene 1 --level 1 --bot-reaction 2", true},
+        {"endless", "--scene 1 --endless --bot-reaction 0.8", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string common = "--headless --frames 5000 --seed 4 " + c.args;
+        ASSERT_EQ(Run(common + " --bot --data-dir " + P("a") + " --record " + P("rec.txt") + " --trace " + P("a.jsonl")), 0);
+        ASSERT_EQ(Run(common + " --data-dir " + P("b") + " --input " + P("rec.txt") + " --trace " + P("b.jsonl")), 0);
+        auto a = Lines("a.jsonl"), b = Lines("b.jsonl");
+        ASSERT_EQ(a.size(), b.size());
+        int crashes = 0, revived = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            ASSERT_EQ(a[i], b[i]) << "frame " << i + 1;
+            crashes += Fatal(a[i]);
+            revived += Fatal(a[i]) && i + 30 < a.size() && a[i + 30]["state"] != "Die";
+        }
+        EXPECT_GT(crashes, 0);
+        if (c.revives) EXPECT_GT(revived, 0);
+        else EXPECT_EQ(a.back()["state"], "Die");
+        // What the bot did is touches and nothing else (and the quit that ends a run it saw end).
+        std::ifstream rec(P("rec.txt"));
+        int touches = 0;
+        for (std::string line; std::getline(rec, line);) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream w(line);
+            std::string frame, verb;
+            w >> frame >> verb;
+            EXPECT_TRUE(verb == "down" || verb == "move" || verb == "up" || verb == "quit") << line;
+            touches += verb == "down";
+        }
+        EXPECT_GT(touches, 3);
+        fs::remove_all(dir / "a");
+        fs::remove_all(dir / "b");
+    }
+}
+
+// The bot wins the first two levels and closes the session itself a moment later.
+TEST_F(Bot, ClearsTheFirstTwoLevels) {
+    for (int level : {1, 2}) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(Run("--headless --bot --scene 1 --level " + std::to_string(level) + " --seed 3 --frames 40000 --trace " +
+                      P("t.jsonl")),
+                  0);
+        auto t = Lines("t.jsonl");
+        ASSERT_FALSE(t.empty());
+        EXPECT_LT(t.size(), 40000u);  // it quit: the run was over
+        EXPECT_TRUE(t.back()["hasFinishedMission"].get<bool>());
+        EXPECT_NEAR(t.back()["progress"].get<double>(), 1.0, 1e-6);
+    }
+}
+
+// The report plays each level with each seed and sums up in JSON a machine can read.
+TEST_F(Bot, ReportListsEveryRunAndASummary) {
+    ASSERT_EQ(Run("--report --levels 2-3 --seeds 2 --json"), 0) << out;
+    std::istringstream in(out);
+    int runs = 0;
+    bool summary = false;
+    for (std::string l; std::getline(in, l);) {
+        auto j = nlohmann::json::parse(l);
+        if (j.contains("summary")) {
+            summary = true;
+            EXPECT_EQ(j["summary"]["levels"], 2);
+            EXPECT_TRUE(j["summary"]["ok"].get<bool>());
+        } else if (j.contains("level")) {
+            ++runs;
+            EXPECT_GE(j["stars"].get<int>(), 1) << l;
+            EXPECT_GT(j["distance"].get<double>(), 100.0) << l;
+            for (const auto& d : j["deaths"]) EXPECT_FALSE(d["item"].get<std::string>().empty()) << l;
+        }
+    }
+    EXPECT_EQ(runs, 4);
+    EXPECT_TRUE(summary);
+}
