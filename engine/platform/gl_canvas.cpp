@@ -29,10 +29,10 @@ void Renderer::DrawCanvas(int width, int height) {
     glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(canvasVerts_.size() * sizeof(float)),
                  canvasVerts_.data(), GL_STREAM_DRAW);
-    glUseProgram(canvas_.id);
-    glUniform2f(canvas_.screen, static_cast<float>(std::max(1, width)),
+    glUseProgram(progs_.canvas.id);
+    glUniform2f(progs_.canvas.screen, static_cast<float>(std::max(1, width)),
                 static_cast<float>(std::max(1, height)));
-    glUniform1i(canvas_.tex, 0);
+    glUniform1i(progs_.canvas.tex, 0);
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

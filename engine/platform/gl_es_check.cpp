@@ -24,11 +24,9 @@ bool CheckEsShaders(std::string& error, bool& available) {
     } else {
         KeepDriverLibrariesLoaded();
         available = true;
-        LitProgram lit;
-        SkyProgram sky;
-        CanvasProgram canvas;
-        ok = BuildPrograms(lit, sky, canvas, error, Dialect::Es300);
-        DeletePrograms(lit, sky, canvas);
+        Programs programs;
+        ok = BuildPrograms(programs, error, Dialect::Es300);
+        DeletePrograms(programs);
         SDL_GL_DeleteContext(ctx);
     }
     if (w) SDL_DestroyWindow(w);

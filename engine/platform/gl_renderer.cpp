@@ -1,6 +1,7 @@
 // The OpenGL renderer's 3D part: buffers, mesh and texture caches, cameras, sky and batches.
 #include "engine/platform/gl_renderer.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -18,6 +19,11 @@ void Uniform(GLint loc, const Vec3& v) {
 
 GLint ScissorInt(float v) {
     return static_cast<GLint>(v + 0.5f);
+}
+
+// A projector casts in a view only when that view draws something it could land on.
+bool InMaskOf(const Camera& cam, const Projector& p) {
+    return (cam.cullingMask & ~p.ignoreLayers) != 0;
 }
 }  // namespace
 
@@ -45,9 +51,10 @@ int ReportedVideoMemoryMB() {
 }
 
 bool Renderer::Init(std::string& error) {
-    if (!BuildPrograms(lit_, sky_, canvas_, error)) return false;
+    if (!BuildPrograms(progs_, error)) return false;
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
+    glGenBuffers(1, &castVbo_);
     glGenVertexArrays(1, &canvasVao_);
     glGenBuffers(1, &canvasVbo_);
     glBindVertexArray(canvasVao_);
@@ -79,14 +86,17 @@ void Renderer::Shutdown() {
         glDeleteBuffers(1, &m.ibo);
     }
     for (auto& [uid, t] : textures_) glDeleteTextures(1, &t.id);
+    for (auto& [uid, t] : targets_) FreeTarget(t);
     meshes_.clear();
     textures_.clear();
+    targets_.clear();
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &canvasVao_);
     glDeleteBuffers(1, &instanceVbo_);
+    glDeleteBuffers(1, &castVbo_);
     glDeleteBuffers(1, &canvasVbo_);
     glDeleteTextures(1, &whiteTexture_);
-    DeletePrograms(lit_, sky_, canvas_);
+    DeletePrograms(progs_);
     ready_ = false;
 }
 
@@ -96,13 +106,19 @@ void Renderer::DrawFrame(const Engine& e, int width, int height) {
     ++frame_;
     screenW_ = width;
     screenH_ = height;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFbo_);
+    Camera::AllCameras(e, cameras_);
+    Projector::AllProjectors(e, projectors_);
+    for (Camera* cam : cameras_)
+        if (cam->targetTexture) DrawCamera(*cam, e, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo_));
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    Camera::AllCameras(e, cameras_);
-    for (Camera* cam : cameras_) DrawCamera(*cam, e, width, height);
+    for (Camera* cam : cameras_)
+        if (!cam->targetTexture) DrawCamera(*cam, e, width, height);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     DrawCanvas(width, height);
@@ -110,6 +126,13 @@ void Renderer::DrawFrame(const Engine& e, int width, int height) {
 }
 
 void Renderer::DrawCamera(const Camera& cam, const Engine& e, int width, int height) {
+    if (cam.targetTexture) {
+        TargetEntry* t = UseTarget(*cam.targetTexture);
+        if (!t) return;
+        int back = t->Back();
+        t->drawnFrame[back] = frame_;
+        glBindFramebuffer(GL_FRAMEBUFFER, t->fbo[back]);
+    }
     list_.Build(cam, width, height);
     const Rect& vp = list_.viewport;
     if (vp.w < 1.0f || vp.h < 1.0f) return;
@@ -122,7 +145,7 @@ void Renderer::DrawCamera(const Camera& cam, const Engine& e, int width, int hei
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(RenderInstance)), inst.data(),
                  GL_STREAM_DRAW);
-    glUseProgram(lit_.id);
+    glUseProgram(progs_.lit.id);
     SetLitUniforms(e);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -131,14 +154,122 @@ void Renderer::DrawCamera(const Camera& cam, const Engine& e, int width, int hei
     glFrontFace(GL_CW);  // the world is left-handed: outward faces turn clockwise on screen
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    DrawBatches(false);
+    const LitProgram& lit = progs_.lit;
+    DrawBatches(list_, instanceVbo_, false, lit.useTex, lit.unlit);
+    if (!cam.targetTexture && !projectors_.empty()) {
+        DrawProjectors(cam, e, width, height);
+        glUseProgram(lit.id);
+        glScissor(ScissorInt(vp.x), ScissorInt(vp.y), ScissorInt(vp.w), ScissorInt(vp.h));
+    }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawBatches(true);
+    DrawBatches(list_, instanceVbo_, true, lit.useTex, lit.unlit);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+}
+
+// Each projector darkens what it reaches by its picture: a second pass over those receivers,
+// multiplied into what the opaque pass drew, inside the volume's rectangle on screen only.
+void Renderer::DrawProjectors(const Camera& cam, const Engine& e, int width, int height) {
+    (void)e;
+    const ProjectorProgram& pr = progs_.projector;
+    for (const Projector* p : projectors_) {
+        if (!p->material || !p->material->shadowTex || !InMaskOf(cam, *p)) continue;
+        auto it = targets_.find(p->material->shadowTex->uid);
+        int front = it == targets_.end() ? -1 : it->second.Front(frame_);
+        if (front < 0) continue;  // never drawn: nothing to cast
+        cast_.BuildProjected(cam, *p, width, height);
+        if (cast_.batches().empty()) continue;
+        const Rect& sc = cast_.scissor;
+        glScissor(ScissorInt(sc.x), ScissorInt(sc.y), ScissorInt(sc.w), ScissorInt(sc.h));
+        const auto& inst = cast_.instances();
+        glBindBuffer(GL_ARRAY_BUFFER, castVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(RenderInstance)), inst.data(),
+                     GL_STREAM_DRAW);
+        glUseProgram(pr.id);
+        glUniformMatrix4fv(pr.view, 1, GL_FALSE, glm::value_ptr(cast_.view));
+        glUniformMatrix4fv(pr.proj, 1, GL_FALSE, glm::value_ptr(cast_.projection));
+        glUniform1f(pr.bend, cast_.bend);
+        glUniformMatrix4fv(pr.projector, 1, GL_FALSE, glm::value_ptr(cast_.projector));
+        Uniform(pr.projDir, glm::normalize(cast_.projectorForward));
+        glUniform1f(pr.lightness, std::clamp(Shader::GetGlobalVector("_ShadowLightness", Vec4(0.7f)).x, 0.0f, 1.0f));
+        glUniform2f(pr.texel, 1.0f / static_cast<float>(it->second.width), 1.0f / static_cast<float>(it->second.height));
+        glUniform1i(pr.tex, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, it->second.color[front]);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -2.0f);  // on the very surface the opaque pass drew
+        DrawBatches(cast_, castVbo_, false, -1, -1);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+}
+
+int Renderer::TargetEntry::Front(uint64_t frame) const {
+    int best = -1;
+    for (int i = 0; i < 2; ++i)
+        if (drawnFrame[i] > 0 && drawnFrame[i] < frame && (best < 0 || drawnFrame[i] > drawnFrame[best])) best = i;
+    if (best >= 0) return best;
+    for (int i = 0; i < 2; ++i)
+        if (drawnFrame[i] == frame) return i;
+    return -1;
+}
+
+void Renderer::FreeTarget(TargetEntry& t) {
+    glDeleteFramebuffers(2, t.fbo);
+    glDeleteTextures(2, t.color);
+    glDeleteRenderbuffers(2, t.depth);
+    t = TargetEntry{};
+}
+
+Renderer::TargetEntry* Renderer::UseTarget(const RenderTexture& rt) {
+    if (rt.width <= 0 || rt.height <= 0) return nullptr;
+    TargetEntry& t = targets_[rt.uid];
+    t.lastFrame = frame_;
+    if (t.failed) return nullptr;
+    if (t.fbo[0] && t.width == rt.width && t.height == rt.height) return &t;
+    if (t.fbo[0]) FreeTarget(t);  // resized: start again
+    t.lastFrame = frame_;
+    glGenFramebuffers(2, t.fbo);
+    glGenTextures(2, t.color);
+    if (rt.depthBits > 0) glGenRenderbuffers(2, t.depth);
+    bool ok = true;
+    for (int i = 0; i < 2; ++i) {
+        glBindTexture(GL_TEXTURE_2D, t.color[i]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rt.width, rt.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        GLint wrap = rt.clampEdges ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color[i], 0);
+        if (rt.depthBits > 0) {
+            glBindRenderbuffer(GL_RENDERBUFFER, t.depth[i]);
+            glRenderbufferStorage(GL_RENDERBUFFER, rt.depthBits > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16,
+                                  rt.width, rt.height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth[i]);
+        }
+        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFbo_));
+    if (!ok) {
+        Log::Warning("Render texture '{}' ({} x {}) cannot be drawn into; its camera draws nothing", rt.name, rt.width,
+                     rt.height);
+        FreeTarget(t);
+        t.lastFrame = frame_;
+        t.failed = true;
+        return nullptr;
+    }
+    t.width = rt.width;
+    t.height = rt.height;
+    return &t;
 }
 
 void Renderer::Clear(const Camera& cam) {
@@ -169,10 +300,10 @@ void Renderer::DrawSky() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glUseProgram(sky_.id);
-    glUniformMatrix4fv(sky_.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
-    Uniform(sky_.top, rs.skyTopColor);
-    Uniform(sky_.horizon, rs.skyHorizonColor);
+    glUseProgram(progs_.sky.id);
+    glUniformMatrix4fv(progs_.sky.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+    Uniform(progs_.sky.top, rs.skyTopColor);
+    Uniform(progs_.sky.horizon, rs.skyHorizonColor);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
@@ -180,35 +311,38 @@ void Renderer::DrawSky() {
 
 void Renderer::SetLitUniforms(const Engine& e) {
     const RenderSettings& rs = RenderSettings::Current();
-    glUniformMatrix4fv(lit_.view, 1, GL_FALSE, glm::value_ptr(list_.view));
-    glUniformMatrix4fv(lit_.proj, 1, GL_FALSE, glm::value_ptr(list_.projection));
-    glUniform1f(lit_.bend, list_.bend);
-    glUniform1i(lit_.tex, 0);
+    glUniformMatrix4fv(progs_.lit.view, 1, GL_FALSE, glm::value_ptr(list_.view));
+    glUniformMatrix4fv(progs_.lit.proj, 1, GL_FALSE, glm::value_ptr(list_.projection));
+    glUniform1f(progs_.lit.bend, list_.bend);
+    glUniform1i(progs_.lit.tex, 0);
     const Light* light = Light::main(e);
     Vec3 dir = light ? glm::normalize(light->direction()) : Vec3(0, -1, 0);
     Vec3 color = light ? light->color * light->intensity : Vec3(0.0f);
-    Uniform(lit_.lightDir, dir);
-    Uniform(lit_.lightColor, color);
-    Uniform(lit_.ambient, rs.ambientLight);
-    Uniform(lit_.fogColor, rs.fogColor);
+    Uniform(progs_.lit.lightDir, dir);
+    Uniform(progs_.lit.lightColor, color);
+    Uniform(progs_.lit.ambient, rs.ambientLight);
+    Uniform(progs_.lit.fogColor, rs.fogColor);
     if (rs.fog)
-        glUniform2f(lit_.fog, rs.fogStartDistance, rs.fogEndDistance);
+        glUniform2f(progs_.lit.fog, rs.fogStartDistance, rs.fogEndDistance);
     else
-        glUniform2f(lit_.fog, 0.0f, 0.0f);
+        glUniform2f(progs_.lit.fog, 0.0f, 0.0f);
 }
 
-void Renderer::DrawBatches(bool transparent) {
+// `useTex` < 0: the program samples its own texture (the projector's picture stays bound).
+void Renderer::DrawBatches(const RenderList& list, GLuint instances, bool transparent, GLint useTex, GLint unlit) {
     glActiveTexture(GL_TEXTURE0);
-    for (const RenderBatch& b : list_.batches()) {
+    for (const RenderBatch& b : list.batches()) {
         if (b.transparent != transparent) continue;
         MeshEntry* m = UseMesh(*b.mesh);
         if (!m) continue;
-        GLuint tex = UseTexture(b.texture);
-        glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
-        glUniform1f(lit_.useTex, tex ? 1.0f : 0.0f);
-        glUniform1f(lit_.unlit, b.unlit ? 1.0f : 0.0f);
+        if (useTex >= 0) {
+            GLuint tex = UseTexture(b.texture);
+            glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
+            glUniform1f(useTex, tex ? 1.0f : 0.0f);
+            glUniform1f(unlit, b.unlit ? 1.0f : 0.0f);
+        }
         glBindVertexArray(m->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBindBuffer(GL_ARRAY_BUFFER, instances);
         const size_t base = static_cast<size_t>(b.first) * sizeof(RenderInstance);
         for (GLuint c = 0; c < 4; ++c)
             glVertexAttribPointer(kModel0 + c, 4, GL_FLOAT, GL_FALSE, sizeof(RenderInstance),
@@ -296,6 +430,14 @@ GLuint Renderer::UseTexture(const Texture* t) {
 }
 
 void Renderer::Evict() {
+    for (auto it = targets_.begin(); it != targets_.end();) {
+        if (frame_ - it->second.lastFrame > kEvictAfterFrames) {
+            FreeTarget(it->second);
+            it = targets_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (frame_ - it->second.lastFrame > kEvictAfterFrames) {
             glDeleteVertexArrays(1, &it->second.vao);

@@ -1,5 +1,6 @@
-// The OpenGL renderer: draws every enabled camera's render list (sky, opaque batches, then
-// transparent ones) in depth order, then the 2D canvas on top. Repeated meshes are drawn
+// The OpenGL renderer: draws every enabled camera's render list (sky, opaque batches, the
+// projectors' casts, then transparent ones) in depth order, cameras with a render texture
+// before the screen's, then the 2D canvas on top. Repeated meshes are drawn
 // instanced, one call per batch. Needs a current GL 3.3 context (or GLES 3.0).
 #pragma once
 
@@ -48,28 +49,48 @@ private:
         uint32_t version = 0;
         uint64_t lastFrame = 0;
     };
+    // Two pictures per render texture: the camera draws one while projectors cast the one
+    // drawn the frame before. Casting a picture drawn moments earlier makes a software
+    // rasteriser wait for it before the street can go on (a third of the frame rate).
+    struct TargetEntry {
+        GLuint fbo[2] = {0, 0}, color[2] = {0, 0}, depth[2] = {0, 0};
+        uint64_t drawnFrame[2] = {0, 0};  // 0: never drawn
+        int width = 0, height = 0;
+        uint64_t lastFrame = 0;
+        bool failed = false;  // the driver refused it: not tried again, not warned again
+        // The picture to draw into this frame: the older one.
+        int Back() const { return drawnFrame[0] <= drawnFrame[1] ? 0 : 1; }
+        // The picture to cast: the newest drawn before this frame, else this frame's; -1 none.
+        int Front(uint64_t frame) const;
+    };
+    void FreeTarget(TargetEntry& t);
     void DrawCamera(const Camera& cam, const Engine& e, int width, int height);
+    void DrawProjectors(const Camera& cam, const Engine& e, int width, int height);
+    TargetEntry* UseTarget(const RenderTexture& t);
     void Clear(const Camera& cam);
     void DrawSky();
     void SetLitUniforms(const Engine& e);
-    void DrawBatches(bool transparent);
+    void DrawBatches(const RenderList& list, GLuint instances, bool transparent, GLint useTex, GLint unlit);
     void DrawCanvas(int width, int height);
     void FlushCanvasRun(size_t firstVertex, size_t vertexCount, const Texture* tex, const Rect& clip);
     MeshEntry* UseMesh(const Mesh& m);
     GLuint UseTexture(const Texture* t);
     void Evict();
 
-    LitProgram lit_;
-    SkyProgram sky_;
-    CanvasProgram canvas_;
+    Programs progs_;
     GLuint emptyVao_ = 0;
     GLuint instanceVbo_ = 0;
+    GLuint castVbo_ = 0;  // the projector pass's instances, so the camera's stay bound
     GLuint canvasVao_ = 0, canvasVbo_ = 0;
     GLuint whiteTexture_ = 0;
     std::unordered_map<uint64_t, MeshEntry> meshes_;
     std::unordered_map<uint64_t, TextureEntry> textures_;
+    std::unordered_map<uint64_t, TargetEntry> targets_;
     RenderList list_;
+    RenderList cast_;
     std::vector<Camera*> cameras_;
+    std::vector<Projector*> projectors_;
+    GLint screenFbo_ = 0;
     std::vector<float> canvasVerts_;
     std::vector<float> scratch_;
     uint64_t frame_ = 0;

@@ -76,6 +76,58 @@ void main() {
 }
 )";
 
+// The same placement as the lit mesh, bend included, so the cast lands on the drawn surface;
+// the picture is looked up from the unbent world point, where the projector aims.
+constexpr const char* kProjectorVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+uniform mat4 uView;
+uniform mat4 uProj;
+uniform float uBend;
+uniform mat4 uProjector;
+uniform vec3 uProjDir;
+out vec4 vCast;
+out float vFacing;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPos, 1.0);
+    vec4 view = uView * world;
+    float ahead = max(-view.z, 0.0);
+    view.y -= uBend * ahead * ahead;
+    gl_Position = uProj * view;
+    vCast = uProjector * world;
+    vec3 s2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz));
+    vFacing = -dot(normalize(mat3(model) * (aNormal / max(s2, vec3(1e-8)))), uProjDir);
+}
+)";
+
+constexpr const char* kProjectorFragment = R"(
+in vec4 vCast;
+in float vFacing;
+uniform sampler2D uShadowTex;
+uniform float uLightness;
+uniform vec2 uTexel;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec3 p = vCast.xyz / vCast.w;
+    if (vFacing <= 0.0 || any(greaterThan(abs(p), vec3(1.0)))) discard;
+    vec2 uv = p.xy * 0.5 + 0.5;
+    // Five taps: a soft edge without a blur pass.
+    float lit = 0.4 * texture(uShadowTex, uv).r;
+    lit += 0.15 * texture(uShadowTex, uv + vec2(uTexel.x, 0.0)).r;
+    lit += 0.15 * texture(uShadowTex, uv - vec2(uTexel.x, 0.0)).r;
+    lit += 0.15 * texture(uShadowTex, uv + vec2(0.0, uTexel.y)).r;
+    lit += 0.15 * texture(uShadowTex, uv - vec2(0.0, uTexel.y)).r;
+    // Walls along the cast get little of it; the far end fades instead of cutting off.
+    float cover = (1.0 - lit) * smoothstep(0.0, 0.35, vFacing) * (1.0 - smoothstep(0.6, 1.0, p.z));
+    fragColor = vec4(vec3(mix(1.0, uLightness, cover)), 1.0);
+}
+)";
+
 constexpr const char* kSkyVertex = R"(
 uniform mat4 uInvViewProj;
 out vec3 vDir;
@@ -162,15 +214,28 @@ GLuint Link(const char* vs, const char* fs, const char* what, Dialect d, std::st
 }
 }  // namespace
 
-bool BuildPrograms(LitProgram& lit, SkyProgram& sky, CanvasProgram& canvas, std::string& error, Dialect d) {
+bool BuildPrograms(Programs& all, std::string& error, Dialect d) {
+    LitProgram& lit = all.lit;
+    ProjectorProgram& pr = all.projector;
+    SkyProgram& sky = all.sky;
+    CanvasProgram& canvas = all.canvas;
     lit.id = Link(kLitVertex, kLitFragment, "mesh", d, error);
-    sky.id = lit.id ? Link(kSkyVertex, kSkyFragment, "sky", d, error) : 0;
+    pr.id = lit.id ? Link(kProjectorVertex, kProjectorFragment, "projector", d, error) : 0;
+    sky.id = pr.id ? Link(kSkyVertex, kSkyFragment, "sky", d, error) : 0;
     canvas.id = sky.id ? Link(kCanvasVertex, kCanvasFragment, "canvas", d, error) : 0;
     if (!canvas.id) {
-        DeletePrograms(lit, sky, canvas);
+        DeletePrograms(all);
         return false;
     }
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    pr.view = u(pr.id, "uView");
+    pr.proj = u(pr.id, "uProj");
+    pr.bend = u(pr.id, "uBend");
+    pr.projector = u(pr.id, "uProjector");
+    pr.projDir = u(pr.id, "uProjDir");
+    pr.tex = u(pr.id, "uShadowTex");
+    pr.lightness = u(pr.id, "uLightness");
+    pr.texel = u(pr.id, "uTexel");
     lit.view = u(lit.id, "uView");
     lit.proj = u(lit.id, "uProj");
     lit.bend = u(lit.id, "uBend");
@@ -190,8 +255,8 @@ bool BuildPrograms(LitProgram& lit, SkyProgram& sky, CanvasProgram& canvas, std:
     return true;
 }
 
-void DeletePrograms(LitProgram& lit, SkyProgram& sky, CanvasProgram& canvas) {
-    for (GLuint* p : {&lit.id, &sky.id, &canvas.id}) {
+void DeletePrograms(Programs& all) {
+    for (GLuint* p : {&all.lit.id, &all.projector.id, &all.sky.id, &all.canvas.id}) {
         if (*p) glDeleteProgram(*p);
         *p = 0;
     }

@@ -1,5 +1,5 @@
-// The renderer's shader programs: lit meshes (instanced, curved world, fog), the sky
-// gradient and the 2D canvas. Sources compile as GLSL 3.30 core and as GLSL ES 3.00; only
+// The renderer's shader programs: lit meshes (instanced, curved world, fog), the projector
+// cast, the sky gradient and the 2D canvas. Sources compile as GLSL 3.30 core and as GLSL ES 3.00; only
 // the version line differs.
 #pragma once
 
@@ -25,6 +25,12 @@ struct LitProgram {
     GLint lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fog = -1;
 };
 
+// Casts a projector's picture onto the receivers it reaches, multiplying what is drawn.
+struct ProjectorProgram {
+    GLuint id = 0;
+    GLint view = -1, proj = -1, bend = -1, projector = -1, projDir = -1, tex = -1, lightness = -1, texel = -1;
+};
+
 struct SkyProgram {
     GLuint id = 0;
     GLint invViewProj = -1, top = -1, horizon = -1;
@@ -38,10 +44,16 @@ struct CanvasProgram {
 // Which GLSL the sources are compiled as: desktop GL 3.3 core, or GLES 3.0 (phones).
 enum class Dialect { Core330, Es300 };
 
-// Compiles and links all three; false with the compiler's first complaint.
-bool BuildPrograms(LitProgram& lit, SkyProgram& sky, CanvasProgram& canvas, std::string& error,
-                   Dialect dialect = Dialect::Core330);
-void DeletePrograms(LitProgram& lit, SkyProgram& sky, CanvasProgram& canvas);
+struct Programs {
+    LitProgram lit;
+    ProjectorProgram projector;
+    SkyProgram sky;
+    CanvasProgram canvas;
+};
+
+// Compiles and links them all; false with the compiler's first complaint.
+bool BuildPrograms(Programs& p, std::string& error, Dialect dialect = Dialect::Core330);
+void DeletePrograms(Programs& p);
 
 // The phone check: makes a hidden GLES 3.0 context and builds every program as GLSL ES 3.00.
 // `available` is false when no such context can be made here (nothing was checked).

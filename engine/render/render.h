@@ -73,6 +73,20 @@ private:
     static uint64_t NextUid();
 };
 
+// ---- render targets ----
+
+// An offscreen picture: a camera draws into it instead of the screen and a material can cast
+// it (a projector's "_ShadowTex"). The GL renderer makes the colour texture and the depth
+// buffer on first use. Texture coordinates run from the bottom-left, as a camera draws it.
+struct RenderTexture {
+    std::string name;
+    int width = 256;
+    int height = 256;
+    int depthBits = 16;     // 0: no depth buffer
+    bool clampEdges = true;  // else repeats
+    uint64_t uid = NextTextureUid();
+};
+
 // ---- materials and global shader values ----
 
 struct Material {
@@ -82,6 +96,9 @@ struct Material {
     bool unlit = false;                // full colour, no light (fog still applies)
     bool transparent = false;          // alpha-blended after the opaque pass, far to near
     bool shadow = false;               // a shadow blob: darkens what lies below by "_ShadowLightness"
+    // "_ShadowTex" of a projector's material: where the picture is dark, what it falls on is
+    // darkened towards "_ShadowLightness"; white leaves it alone.
+    std::shared_ptr<RenderTexture> shadowTex;
 
     static std::shared_ptr<Material> Make(std::string name, const Vec4& color, bool unlit = false);
 };
@@ -153,10 +170,14 @@ public:
 
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
-// A perspective view of the scene into a part of the screen. Cameras draw in `depth` order.
+// A perspective or orthographic view of the scene into a part of the screen, or into a
+// render texture. Cameras with a texture draw first, then the screen's, each in `depth` order.
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees
+    bool orthographic = false;
+    float orthographicSize = 5.0f;  // half the height of the view when orthographic
+    float aspect = 0.0f;            // width over height; 0 takes the viewport's
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     Rect rect{0.0f, 0.0f, 1.0f, 1.0f};  // viewport in fractions of the screen, origin bottom-left
@@ -164,6 +185,9 @@ public:
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     Vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
     uint32_t cullingMask = 0xffffffffu;  // object layers it draws (bit 1 << layer)
+    std::shared_ptr<RenderTexture> targetTexture;  // set: draws there (whole of it), not on screen
+    // Set: every object is drawn with it instead of its own (its colour, solid, unlit).
+    std::shared_ptr<Material> replacementMaterial;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -174,20 +198,50 @@ public:
     // Enabled cameras of the engine, lowest depth first (ties: order of enabling).
     static void AllCameras(const Engine& e, std::vector<Camera*>& out);
 
-    // The viewport in pixels on a screen of w x h.
+    // The viewport in pixels on a screen of w x h (the whole texture for a texture camera).
     Rect PixelRect(int screenW, int screenH) const;
-    // Width over height of that viewport.
+    // Width over height of the view: `aspect` when set, else the viewport's.
     float Aspect(int screenW, int screenH) const;
     // World to view space (right-handed, looking down -z, as GL expects).
     Mat4 worldToCameraMatrix() const;
-    // Perspective from the field of view and the clip planes (GL's -1..1 depth).
-    Mat4 ProjectionMatrix(float aspect) const;
+    // Perspective from the field of view, or orthographic from the size, and the clip planes
+    // (GL's -1..1 depth).
+    Mat4 ProjectionMatrix(float viewAspect) const;
     // World point to screen pixels (origin bottom-left) and z = distance ahead of the camera.
     Vec3 WorldToScreenPoint(const Vec3& world, int screenW, int screenH) const;
     Vec3 WorldToScreenPoint(const Vec3& world) const;  // on the current screen size
     // Screen pixels and a distance ahead (z) back to a world point.
     Vec3 ScreenToWorldPoint(const Vec3& screen, int screenW, int screenH) const;
     Vec3 ScreenToWorldPoint(const Vec3& screen) const;  // on the current screen size
+};
+
+// Casts its material's "_ShadowTex" along its forward axis onto whatever lies in its volume,
+// except objects on the `ignoreLayers`. Shares a camera's conventions, so a camera with the
+// same pose and settings draws exactly the picture this one casts.
+class Projector : public Component {
+public:
+    std::shared_ptr<Material> material;
+    bool orthographic = true;
+    float orthographicSize = 1.0f;  // half the height of the cast area
+    float fieldOfView = 60.0f;      // when perspective
+    float aspectRatio = 1.0f;       // width over height
+    float nearClipPlane = 0.1f;
+    float farClipPlane = 10.0f;
+    uint32_t ignoreLayers = 0;  // bit 1 << layer: not cast onto
+
+    void OnEnable() override;
+    void OnDisable() override;
+    bool UsesFrameCalls() const override { return false; }
+
+    Mat4 worldToProjectorMatrix() const;
+    Mat4 ProjectionMatrix() const;
+    // World to the cast picture: x, y its texture coordinates (0..1 inside, from the
+    // bottom-left) and z the depth, 0 at the near plane and 1 at the far one.
+    Vec3 WorldToTexturePoint(const Vec3& world) const;
+    // Whether a world box touches the cast volume.
+    bool Reaches(const Bounds& b) const;
+    // Enabled projectors of the engine, in order of enabling.
+    static void AllProjectors(const Engine& e, std::vector<Projector*>& out);
 };
 
 // The directional light: shines along its object's forward axis.
@@ -304,8 +358,13 @@ struct RenderBatch {
 // after, far to near. Reuse one list across frames: steady frames do not allocate.
 class RenderList {
 public:
-    // Gathers for `cam` on a screen of w x h pixels.
+    // Gathers for `cam` on a screen of w x h pixels. A texture camera has no bend: the curve
+    // belongs to the view on screen.
     void Build(const Camera& cam, int screenW, int screenH);
+    // What `proj` casts onto in `cam`'s view: the opaque renderers it reaches that are not on
+    // its ignored layers, one batch per mesh, all lit and untextured. `scissor` is the part
+    // of the viewport where those receivers lie inside the cast volume (bend included).
+    void BuildProjected(const Camera& cam, const Projector& proj, int screenW, int screenH);
     // The draw calls, in drawing order, each a range of instances().
     const std::vector<RenderBatch>& batches() const { return batches_; }
     const std::vector<RenderInstance>& instances() const { return instances_; }
@@ -315,6 +374,9 @@ public:
     Rect viewport;  // pixels
     Vec3 cameraPosition{0.0f};
     float bend = 0.0f;  // y drop per squared unit of view distance this frame
+    Mat4 projector{1.0f};  // BuildProjected: world to the projector's clip space
+    Vec3 projectorForward{0.0f, 0.0f, 1.0f};
+    Rect scissor;           // BuildProjected: pixels; empty when nothing is reached on screen
     size_t visible = 0;
     size_t culled = 0;
 
@@ -328,8 +390,13 @@ private:
         uint32_t order;
         RenderInstance instance;
     };
+    void Setup(const Camera& cam, int screenW, int screenH);
     void Gather(const Camera& cam);
     void GatherParticles(const Camera& cam);
+    void GatherReceivers(const Camera& cam, const Projector& proj);
+    Rect ScreenRectOf(const Bounds& b) const;
+    Rect CastRect(const Mesh& mesh, const Mat4& model);
+    static Rect Union(const Rect& a, const Rect& b);
     bool Visible(const Bounds& b) const;
     void Add(const Mesh* mesh, const Material& mat, const Mat4& model, const Vec4& color, const Vec3& center);
     void MakeBatches();
@@ -338,6 +405,8 @@ private:
     Vec3 cameraUp_{0.0f, 1.0f, 0.0f};
     Vec3 cameraForward_{0.0f, 0.0f, 1.0f};
     float far_ = 1000.0f;
+    Bounds volume_;  // BuildProjected: the box around the cast volume
+    std::vector<Vec3> corners_;  // a receiver's vertices in world space
     std::vector<Item> items_;
     std::vector<RenderInstance> instances_;
     std::vector<RenderBatch> batches_;

@@ -22,6 +22,88 @@ bool SameBatch(const RenderBatch& b, const Mesh* mesh, const Texture* tex, bool 
 }  // namespace
 
 void RenderList::Build(const Camera& cam, int screenW, int screenH) {
+    Setup(cam, screenW, screenH);
+    scissor = viewport;
+    items_.clear();
+    visible = culled = 0;
+    Gather(cam);
+    GatherParticles(cam);
+    MakeBatches();
+}
+
+void RenderList::BuildProjected(const Camera& cam, const Projector& proj, int screenW, int screenH) {
+    Setup(cam, screenW, screenH);
+    projector = proj.ProjectionMatrix() * proj.worldToProjectorMatrix();
+    projectorForward = proj.transform().forward();
+    items_.clear();
+    visible = culled = 0;
+    scissor = {};
+    // The box around the cast volume: its eight corners back from clip space.
+    Mat4 inv = glm::inverse(projector);
+    Vec3 lo(1e30f), hi(-1e30f);
+    for (int i = 0; i < 8; ++i) {
+        Vec4 c = inv * Vec4(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f, 1.0f);
+        lo = glm::min(lo, Vec3(c) / c.w);
+        hi = glm::max(hi, Vec3(c) / c.w);
+    }
+    volume_ = Bounds::FromMinMax(lo, hi);
+    GatherReceivers(cam, proj);
+    MakeBatches();
+}
+
+// Where on screen the cast can land on this mesh: the triangles facing the projector, each
+// cut to the cast volume's box. Tight where a loose box would not be: a street piece's box
+// reaches far below the road, its top faces do not.
+Rect RenderList::CastRect(const Mesh& mesh, const Mat4& model) {
+    corners_.resize(mesh.positions.size());
+    for (size_t i = 0; i < mesh.positions.size(); ++i) corners_[i] = Vec3(model * Vec4(mesh.positions[i], 1.0f));
+    // A mirrored matrix turns the winding round.
+    const float side = glm::determinant(glm::mat3(model)) < 0.0f ? -1.0f : 1.0f;
+    Rect out;
+    const Vec3 vlo = volume_.min(), vhi = volume_.max();
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        uint32_t ia = mesh.indices[t], ib = mesh.indices[t + 1], ic = mesh.indices[t + 2];
+        if (ia >= corners_.size() || ib >= corners_.size() || ic >= corners_.size()) continue;
+        const Vec3 &a = corners_[ia], &b = corners_[ib], &c = corners_[ic];
+        if (side * glm::dot(glm::cross(b - a, c - a), projectorForward) >= 0.0f) continue;  // turned away
+        Vec3 lo = glm::max(glm::min(a, glm::min(b, c)), vlo), hi = glm::min(glm::max(a, glm::max(b, c)), vhi);
+        if (glm::any(glm::greaterThan(lo, hi))) continue;
+        out = Union(out, ScreenRectOf(Bounds::FromMinMax(lo, hi)));
+    }
+    return out;
+}
+
+Rect RenderList::Union(const Rect& a, const Rect& b) {
+    if (a.w <= 0.0f || a.h <= 0.0f) return b;
+    if (b.w <= 0.0f || b.h <= 0.0f) return a;
+    float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+
+// A world box on screen, dropped by the bend as the vertex shader drops it; pixels, clamped
+// to the viewport, empty when off it.
+Rect RenderList::ScreenRectOf(const Bounds& b) const {
+    Vec2 lo(1e30f), hi(-1e30f);
+    for (int i = 0; i < 8; ++i) {
+        Vec3 corner = b.center + b.extents * Vec3(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f);
+        Vec4 v = view * Vec4(corner, 1.0f);
+        float ahead = std::max(-v.z, 0.0f);
+        v.y -= bend * ahead * ahead;
+        Vec4 clip = projection * v;
+        if (clip.w <= 1e-4f) return viewport;  // a corner behind the eye: keep the whole view
+        Vec2 ndc = Vec2(clip) / clip.w;
+        Vec2 px(viewport.x + (ndc.x * 0.5f + 0.5f) * viewport.w, viewport.y + (ndc.y * 0.5f + 0.5f) * viewport.h);
+        lo = glm::min(lo, px);
+        hi = glm::max(hi, px);
+    }
+    float x0 = std::max(viewport.x, std::floor(lo.x) - 1.0f), y0 = std::max(viewport.y, std::floor(lo.y) - 1.0f);
+    float x1 = std::min(viewport.x + viewport.w, std::ceil(hi.x) + 1.0f);
+    float y1 = std::min(viewport.y + viewport.h, std::ceil(hi.y) + 1.0f);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void RenderList::Setup(const Camera& cam, int screenW, int screenH) {
     viewport = cam.PixelRect(screenW, screenH);
     view = cam.worldToCameraMatrix();
     projection = cam.ProjectionMatrix(cam.Aspect(screenW, screenH));
@@ -30,7 +112,8 @@ void RenderList::Build(const Camera& cam, int screenW, int screenH) {
     cameraForward_ = rot * Vec3(0, 0, 1);
     cameraUp_ = rot * Vec3(0, 1, 0);
     far_ = cam.farClipPlane;
-    bend = Shader::GetGlobalFloat("OffsetOn", 0.0f) * RenderSettings::Current().bendPerSquareUnit;
+    bend = cam.targetTexture ? 0.0f
+                             : Shader::GetGlobalFloat("OffsetOn", 0.0f) * RenderSettings::Current().bendPerSquareUnit;
 
     // Frustum planes (inward normals) from the combined matrix's rows.
     Mat4 m = glm::transpose(projection * view);
@@ -39,11 +122,6 @@ void RenderList::Build(const Camera& cam, int screenW, int screenH) {
         float len = glm::length(Vec3(raw[i]));
         planes_[i] = len > 0.0f ? raw[i] / len : raw[i];
     }
-    items_.clear();
-    visible = culled = 0;
-    Gather(cam);
-    GatherParticles(cam);
-    MakeBatches();
 }
 
 bool RenderList::Visible(const Bounds& b) const {
@@ -89,7 +167,38 @@ void RenderList::Gather(const Camera& cam) {
             ++culled;
             continue;
         }
-        Add(r->mesh.get(), *r->material, model, r->material->color, b.center);
+        const Material& mat = cam.replacementMaterial ? *cam.replacementMaterial : *r->material;
+        Add(r->mesh.get(), mat, model, mat.color, b.center);
+        if (cam.replacementMaterial) {  // a silhouette: solid and flat
+            items_.back().unlit = true;
+            items_.back().transparent = false;
+        }
+    }
+}
+
+void RenderList::GatherReceivers(const Camera& cam, const Projector& proj) {
+    const Engine* e = &cam.engine();
+    for (const MeshRenderer* r : MeshRenderer::All()) {
+        if (&r->engine() != e || !r->mesh || !r->material || r->mesh->indices.empty()) continue;
+        int layer = r->gameObject().layer();
+        if (!InMask(cam.cullingMask, layer) || (layer >= 0 && layer < 32 && InMask(proj.ignoreLayers, layer))) continue;
+        const Material& m = *r->material;
+        if (m.transparent || m.shadow || m.color.w < 1.0f) continue;  // nothing to land on
+        Mat4 model = r->transform().localToWorldMatrix();
+        Bounds b = TransformBounds(r->mesh->bounds, model);
+        if (!proj.Reaches(b) || !Visible(b)) {
+            ++culled;
+            continue;
+        }
+        Rect rect = CastRect(*r->mesh, model);
+        if (rect.w <= 0.0f || rect.h <= 0.0f) {
+            ++culled;
+            continue;
+        }
+        scissor = Union(scissor, rect);
+        items_.push_back({r->mesh.get(), nullptr, false, false, 0.0f, static_cast<uint32_t>(items_.size()),
+                          RenderInstance{model, Vec4(1.0f)}});
+        ++visible;
     }
 }
 
@@ -106,7 +215,8 @@ void RenderList::GatherParticles(const Camera& cam) {
             }
             Mat4 model(size);
             model[3] = Vec4(p.position, 1.0f);
-            Add(ps->mesh.get(), *ps->material, model, ps->material->color * ps->ColorOf(p), p.position);
+            const Material& mat = cam.replacementMaterial ? *cam.replacementMaterial : *ps->material;
+            Add(ps->mesh.get(), mat, model, mat.color * (cam.replacementMaterial ? Vec4(1.0f) : ps->ColorOf(p)), p.position);
         }
     }
 }

@@ -27,6 +27,10 @@ std::vector<Camera*>& Cameras() {
     static std::vector<Camera*> c;
     return c;
 }
+std::vector<Projector*>& Projectors() {
+    static std::vector<Projector*> p;
+    return p;
+}
 std::vector<Light*>& Lights() {
     static std::vector<Light*> l;
     return l;
@@ -150,6 +154,7 @@ void Camera::AllCameras(const Engine& e, std::vector<Camera*>& out) {
 }
 
 Rect Camera::PixelRect(int screenW, int screenH) const {
+    if (targetTexture) return {0.0f, 0.0f, static_cast<float>(targetTexture->width), static_cast<float>(targetTexture->height)};
     float w = static_cast<float>(screenW), h = static_cast<float>(screenH);
     float x0 = std::clamp(rect.x, 0.0f, 1.0f), y0 = std::clamp(rect.y, 0.0f, 1.0f);
     float x1 = std::clamp(rect.x + rect.w, 0.0f, 1.0f), y1 = std::clamp(rect.y + rect.h, 0.0f, 1.0f);
@@ -157,22 +162,35 @@ Rect Camera::PixelRect(int screenW, int screenH) const {
 }
 
 float Camera::Aspect(int screenW, int screenH) const {
+    if (aspect > 0.0f) return aspect;
     Rect r = PixelRect(screenW, screenH);
     return r.h > 0.0f && r.w > 0.0f ? r.w / r.h : 1.0f;
 }
 
-Mat4 Camera::worldToCameraMatrix() const {
-    const Transform& t = transform();
+namespace {
+Mat4 ViewOf(const Transform& t) {
     Mat4 pose = glm::translate(Mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
     // Our cameras look along +z; GL's view space looks along -z.
     return glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(pose);
 }
 
-Mat4 Camera::ProjectionMatrix(float aspect) const {
-    float fov = std::clamp(fieldOfView, 1.0f, 179.0f);
-    float n = std::max(1e-4f, nearClipPlane);
-    float f = std::max(n * 1.001f, farClipPlane);
-    return glm::perspective(glm::radians(fov), aspect, n, f);
+Mat4 ProjectionOf(bool ortho, float size, float fovDeg, float aspect, float nearPlane, float farPlane) {
+    float n = std::max(1e-4f, nearPlane);
+    float f = std::max(n * 1.001f, farPlane);
+    if (ortho) {
+        float h = std::max(1e-4f, size), w = h * aspect;
+        return glm::ortho(-w, w, -h, h, n, f);
+    }
+    return glm::perspective(glm::radians(std::clamp(fovDeg, 1.0f, 179.0f)), aspect, n, f);
+}
+}  // namespace
+
+Mat4 Camera::worldToCameraMatrix() const {
+    return ViewOf(transform());
+}
+
+Mat4 Camera::ProjectionMatrix(float viewAspect) const {
+    return ProjectionOf(orthographic, orthographicSize, fieldOfView, viewAspect, nearClipPlane, farClipPlane);
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world, int screenW, int screenH) const {
@@ -191,13 +209,55 @@ Vec3 Camera::ScreenToWorldPoint(const Vec3& screen, int screenW, int screenH) co
     Rect r = PixelRect(screenW, screenH);
     float nx = r.w > 0 ? (screen.x - r.x) / r.w * 2.0f - 1.0f : 0.0f;
     float ny = r.h > 0 ? (screen.y - r.y) / r.h * 2.0f - 1.0f : 0.0f;
+    float a = Aspect(screenW, screenH);
+    if (orthographic) {
+        float h = orthographicSize;
+        return transform().position() + transform().rotation() * Vec3(nx * h * a, ny * h, screen.z);
+    }
     float t = std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f);
-    Vec3 local(nx * t * Aspect(screenW, screenH) * screen.z, ny * t * screen.z, screen.z);
+    Vec3 local(nx * t * a * screen.z, ny * t * screen.z, screen.z);
     return transform().position() + transform().rotation() * local;
 }
 
 Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
     return ScreenToWorldPoint(screen, Screen::width(), Screen::height());
+}
+
+// ---- projectors ----
+
+void Projector::OnEnable() {
+    Enlist(Projectors(), this);
+}
+void Projector::OnDisable() {
+    Delist(Projectors(), this);
+}
+
+Mat4 Projector::worldToProjectorMatrix() const {
+    return ViewOf(transform());
+}
+
+Mat4 Projector::ProjectionMatrix() const {
+    return ProjectionOf(orthographic, orthographicSize, fieldOfView, aspectRatio, nearClipPlane, farClipPlane);
+}
+
+Vec3 Projector::WorldToTexturePoint(const Vec3& world) const {
+    Vec4 clip = ProjectionMatrix() * (worldToProjectorMatrix() * Vec4(world, 1.0f));
+    float w = std::fabs(clip.w) > 1e-6f ? clip.w : 1e-6f;
+    return Vec3(clip) / w * 0.5f + 0.5f;
+}
+
+bool Projector::Reaches(const Bounds& b) const {
+    Mat4 m = glm::transpose(ProjectionMatrix() * worldToProjectorMatrix());
+    const Vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    for (const Vec4& p : planes)
+        if (glm::dot(Vec3(p), b.center) + glm::dot(glm::abs(Vec3(p)), b.extents) + p.w < 0.0f) return false;
+    return true;
+}
+
+void Projector::AllProjectors(const Engine& e, std::vector<Projector*>& out) {
+    out.clear();
+    for (Projector* p : Projectors())
+        if (&p->engine() == &e) out.push_back(p);
 }
 
 // ---- lights ----

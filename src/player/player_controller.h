@@ -56,6 +56,7 @@ public:
     bool isBump = false;
     float endBumpTime = 0.0f;
     eng::GameObject* shadowProject = nullptr;
+    int modelLayer = 0;  // the layer the loaded model's parts go on (the shadow draws only it)
     eng::Transform* modelTransform = nullptr;
     eng::Vec3 playerStartPos{0.0f};
     FSMSystem fsm;

@@ -68,6 +68,11 @@ eng::GameObject* StandInBoard(eng::Transform* bone, float yaw) {
     return deck;
 }
 
+void SetLayerDown(eng::GameObject& go, int layer) {
+    go.SetLayer(layer);
+    for (eng::Transform* ch : go.transform().children()) SetLayerDown(ch->gameObject(), layer);
+}
+
 void Place(eng::GameObject* go, eng::Transform* parent, const eng::Vec3& pos, const eng::Vec3& euler) {
     if (!go || !parent) return;
     go->transform().SetParent(parent, false);
@@ -97,6 +102,7 @@ void PlayerController::LoadModel() {
         if (eng::Transform* hip = modelTransform->Find("Bip001")) magnetEffect->SetParent(hip, false);
     isSkate = skate % 2 == 1;
     LoadBoard(skate + 1);
+    SetLayerDown(*model, modelLayer);  // board, wheels and jets too
 }
 
 void PlayerController::LoadBoard(int n) {

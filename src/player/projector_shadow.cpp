@@ -1,9 +1,10 @@
-// Sizing of the runner's projected shadow.
+// The runner's projected shadow: set-up, the per-frame aim and size, and its sizing rule.
 #include "src/player/projector_shadow.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include "engine/render/render.h"
+#include "src/player/player_controller.h"
 
 namespace projector_shadow {
 
@@ -24,3 +25,74 @@ eng::Bounds ModelBounds(eng::GameObject& model) {
 }
 
 }  // namespace projector_shadow
+
+void ProjectorShadow::OnEnable() {
+    if (!setUp_) SetUp();
+}
+
+void ProjectorShadow::SetUp() {
+    setUp_ = true;
+    if (!targetTransform) {
+        eng::Transform* parent = transform().parent();
+        pc = parent ? parent->gameObject().GetComponent<PlayerController>() : nullptr;
+        targetTransform = pc ? pc->modelTransform : nullptr;
+    }
+    if (!targetTransform) {
+        SetEnabled(false);
+        return;
+    }
+    target = &targetTransform->gameObject();
+    shadowTexture = std::make_shared<eng::RenderTexture>();
+    shadowTexture->name = "ShadowTexture";
+    shadowTexture->width = shadowTexture->height = renderTextureSize;
+    shadowTexture->depthBits = 16;
+    shadowTexture->clampEdges = true;
+    if (!projectorMaterial) projectorMaterial = eng::Material::Make("ShadowProjector", eng::Vec4(1.0f));
+    projectorMaterial->shadowTex = shadowTexture;
+    const float l = shaderLightness;
+    eng::Shader::SetGlobalVector("_ShadowLightness", eng::Vec4(l, l, l, 0.0f));
+    if (!characterShadow) characterShadow = eng::Material::Make("CharacterShadow", eng::Vec4(0, 0, 0, 1), true);
+
+    projectorGO = eng::GameObject::Create("ShadowProjector", &transform());
+    projectorTransform = &projectorGO->transform();
+    projectorTransform->SetLocalPosition(eng::Vec3(0.0f));
+    shadowProjector = projectorGO->AddComponent<eng::Projector>();
+    shadowProjector->material = projectorMaterial;
+    shadowProjector->orthographic = true;
+    shadowProjector->ignoreLayers = shadowIgnoreLayer;
+    shadowProjector->aspectRatio = projector_shadow::ShadowAspect;
+    shadowProjector->nearClipPlane = projector_shadow::kNear;
+    shadowProjector->farClipPlane = projector_shadow::kFar;
+    shadowCamera = projectorGO->AddComponent<eng::Camera>();
+    shadowCamera->orthographic = true;
+    shadowCamera->orthographicSize = 1.0f;
+    shadowCamera->targetTexture = shadowTexture;
+    shadowCamera->replacementMaterial = characterShadow;
+    const int layer = target->layer();
+    shadowCamera->cullingMask = layer >= 0 && layer < 32 ? 1u << layer : 0u;
+    shadowCamera->clearFlags = eng::CameraClearFlags::SolidColor;
+    shadowCamera->backgroundColor = eng::Vec4(1.0f);
+    shadowCamera->aspect = projector_shadow::ShadowAspect;
+    shadowCamera->nearClipPlane = projector_shadow::kNear;
+    shadowCamera->farClipPlane = projector_shadow::kFar;
+    LateUpdate();  // aimed before the first picture
+}
+
+void ProjectorShadow::LateUpdate() {
+    if (!setUp_ || !target || !projectorTransform) return;
+    if (pc && pc->fsm.CurrentStateID() == StateID::Die) return;  // stays where the runner fell
+    eng::Bounds b = projector_shadow::ModelBounds(*target);
+    lookAtCenter = b.center;
+    eng::Vec3 dir = lookAtCenter - projectorTransform->position();
+    if (glm::length(dir) > 1e-5f) {
+        // Looking (nearly) straight down has no up of its own: the run's forward is the
+        // picture's up, so the silhouette does not spin as the model sways.
+        eng::Vec3 up = transform().parent() ? transform().parent()->forward() : eng::Vec3(0, 0, 1);
+        dir = glm::normalize(dir);
+        if (std::fabs(glm::dot(dir, up)) > 0.999f) up = eng::Vec3(0, 1, 0);
+        projectorTransform->SetRotation(glm::quatLookAtLH(dir, up));
+    }
+    projectSize = projector_shadow::ProjectSize(b.extents);
+    shadowCamera->orthographicSize = projectSize;
+    shadowProjector->orthographicSize = projectSize;
+}

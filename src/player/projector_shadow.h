@@ -1,13 +1,22 @@
-// The sizing of the runner's projected shadow, kept apart from any renderer so it can be
-// checked headless. Our models are several parts rather than one skinned mesh, so the area
-// is worked out from the union of the model's renderer bounds.
+// The runner's shadow: a camera draws the model's silhouette into a small picture and a
+// projector above the runner casts it onto whatever the runner stands over. The sizing is
+// kept apart from any renderer so it can be checked headless. Our models are several parts
+// rather than one skinned mesh, so the area is worked out from the union of the model's
+// renderer bounds.
 #pragma once
+
+#include <memory>
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
+#include "engine/render/render.h"
+
+class PlayerController;
 
 namespace projector_shadow {
 constexpr float ShadowAspect = 0.6f;  // width over height of the captured area
+constexpr float kNear = 0.1f;
+constexpr float kFar = 10.0f;
 
 // Half height of the captured and projected area for bounds of these extents: 1.3 x the
 // height when the model is taller than wide, else 1.3 x the larger of width and depth.
@@ -16,3 +25,30 @@ float ProjectSize(const eng::Vec3& extents);
 // position) when it has none.
 eng::Bounds ModelBounds(eng::GameObject& model);
 }  // namespace projector_shadow
+
+// Lives on the runner's "ShadowProject" object; starts when that object is first activated.
+class ProjectorShadow : public eng::Component {
+public:
+    eng::GameObject* target = nullptr;
+    eng::Transform* targetTransform = nullptr;  // when unset: the parent's PlayerController's model
+    std::shared_ptr<eng::Material> projectorMaterial;  // gets the picture as its "_ShadowTex"
+    std::shared_ptr<eng::Material> characterShadow;    // the silhouette every part is drawn with
+    float shaderLightness = 0.7f;
+    int renderTextureSize = 256;
+    uint32_t shadowIgnoreLayer = 0;  // not cast onto (the runner's own layer)
+    std::shared_ptr<eng::RenderTexture> shadowTexture;
+    float projectSize = 0.0f;
+    eng::Vec3 lookAtCenter{0.0f};
+    eng::GameObject* projectorGO = nullptr;
+    eng::Transform* projectorTransform = nullptr;
+    eng::Projector* shadowProjector = nullptr;
+    eng::Camera* shadowCamera = nullptr;
+    PlayerController* pc = nullptr;
+
+    void OnEnable() override;
+    void LateUpdate() override;
+
+private:
+    void SetUp();
+    bool setUp_ = false;
+};

@@ -9,6 +9,7 @@
 #include "src/player/player_animation.h"
 #include "src/player/player_controller.h"
 #include "src/player/player_state.h"
+#include "src/player/projector_shadow.h"
 #include "src/player/runner_models.h"
 
 namespace {
@@ -44,6 +45,26 @@ int InvincibleLayer() {
     return 0;
 }
 
+// The layer of the runner's visible parts: the shadow camera draws only it and the shadow
+// is not cast onto it. Named here when the scene has not named it yet.
+int RunnerLayer() {
+    int layer = eng::LayerMask::NameToLayer("Player");
+    if (layer >= 0) return layer;
+    constexpr int kRunnerLayer = 9;
+    if (eng::LayerMask::SetLayerName(kRunnerLayer, "Player")) return kRunnerLayer;
+    eng::Log::Error("Layer {} is taken: the runner's parts stay on the default layer", kRunnerLayer);
+    return 0;
+}
+
+// The silhouette picture and its cast; the parts go on their layer when the model loads.
+void AddShadow(eng::GameObject* shadowProject, PlayerController& pc) {
+    pc.modelLayer = RunnerLayer();
+    auto* shadow = shadowProject->AddComponent<ProjectorShadow>();
+    shadow->projectorMaterial = eng::Material::Make("ShadowProjector", eng::Vec4(1.0f));
+    shadow->characterShadow = eng::Material::Make("CharacterShadow", {0.0f, 0.0f, 0.0f, 1.0f}, true);
+    shadow->shadowIgnoreLayer = pc.modelLayer > 0 ? 1u << pc.modelLayer : 0u;
+}
+
 // A camera for the result pose, off until the pose shows.
 eng::GameObject* ResultCamera(eng::GameObject* runner, const char* name, const eng::Vec3& pos, float yaw) {
     eng::GameObject* go = Child(runner, name, pos, false);
@@ -72,6 +93,7 @@ void AddMarkers(eng::GameObject* runner, PlayerController& pc, PlayerState& ps) 
     pc.coinTarget = &Child(runner, "CoinTarget", {0.0f, 1.0f, 0.3f}, true)->transform();
     pc.magnetEffect = &Child(runner, "MagnetEffect", {0.0f, 1.0f, 0.0f}, false)->transform();
     pc.shadowProject = Child(runner, "ShadowProject", {0.0f, 3.0f, 0.0f}, false);
+    AddShadow(pc.shadowProject, pc);
     ps.coinCollectedParticle = Child(runner, "CoinCollectedParticle", {0.0f, 1.0f, 0.0f}, false);
     pc.failCamera = ResultCamera(runner, "FailCamera", {1.5f, 1.6f, -3.0f}, -20.0f);
     pc.successCamera = ResultCamera(runner, "SuccessCamera", {0.0f, 1.4f, 3.0f}, 180.0f);

@@ -299,3 +299,152 @@ TEST(ParticleSystem, LeavesTheRunsRandomDrawsAlone) {
     };
     EXPECT_EQ(nextAfter(true), nextAfter(false));
 }
+
+namespace {
+// A projector 3 above the origin looking straight down, its picture's up along +z.
+Projector* DownProjector(float size = 1.0f) {
+    GameObject* go = GameObject::Create("Projector");
+    go->transform().SetPosition({0.0f, 3.0f, 0.0f});
+    go->transform().SetRotation(glm::quatLookAtLH(Vec3(0, -1, 0), Vec3(0, 0, 1)));
+    auto* p = go->AddComponent<Projector>();
+    p->orthographicSize = size;
+    p->aspectRatio = 0.6f;
+    return p;
+}
+}  // namespace
+
+TEST(Projector, OrthographicCastMapsTheAreaUnderItOntoThePicture) {
+    Engine e;
+    Projector* p = DownProjector(1.0f);
+    struct Case {
+        Vec3 world, texture;
+    };
+    const float groundDepth = (3.0f - 0.1f) / (10.0f - 0.1f);
+    const Case cases[] = {
+        {{0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, groundDepth}},       // straight below: the centre
+        {{0.6f, 0.0f, 0.0f}, {1.0f, 0.5f, groundDepth}},       // 0.6 x size to the right: the right edge
+        {{-0.3f, 0.0f, 0.0f}, {0.25f, 0.5f, groundDepth}},
+        {{0.0f, 0.0f, 1.0f}, {0.5f, 1.0f, groundDepth}},       // size ahead: the top edge
+        {{0.0f, 2.0f, -0.5f}, {0.5f, 0.25f, 0.9f / 9.9f}},     // higher up: same place, nearer
+        {{0.0f, -7.0f, 0.0f}, {0.5f, 0.5f, 1.0f}},             // at the far plane
+    };
+    for (const Case& c : cases) {
+        Vec3 t = p->WorldToTexturePoint(c.world);
+        EXPECT_NEAR(t.x, c.texture.x, 1e-4f) << c.world.x << "," << c.world.y << "," << c.world.z;
+        EXPECT_NEAR(t.y, c.texture.y, 1e-4f) << c.world.x << "," << c.world.y << "," << c.world.z;
+        EXPECT_NEAR(t.z, c.texture.z, 1e-4f) << c.world.x << "," << c.world.y << "," << c.world.z;
+    }
+    // The size scales the area, not the depth.
+    p->orthographicSize = 2.0f;
+    EXPECT_NEAR(p->WorldToTexturePoint({0.6f, 0.0f, 0.0f}).x, 0.75f, 1e-4f);
+
+    struct Reach {
+        Bounds box;
+        bool reached;
+    };
+    p->orthographicSize = 1.0f;
+    const Reach reach[] = {
+        {{{0, 0, 0}, {5, 0.1f, 5}}, true},     // the road under it
+        {{{0, -6.5f, 0}, {1, 1, 1}}, true},    // just inside the far plane
+        {{{0, -9.0f, 0}, {1, 1, 1}}, false},   // beyond it
+        {{{0, 3.5f, 0}, {1, 0.2f, 1}}, false}, // above it
+        {{{2.0f, 0, 0}, {1, 1, 1}}, false},    // beside the cast area
+        {{{0, 0, 1.9f}, {1, 1, 1}}, true},     // overlapping its top edge
+    };
+    for (const Reach& r : reach) EXPECT_EQ(p->Reaches(r.box), r.reached) << r.box.center.x << "," << r.box.center.y << "," << r.box.center.z;
+}
+
+TEST(Camera, TextureCameraWithTheProjectorsSettingsDrawsThePictureItCasts) {
+    Engine e;
+    Projector* p = DownProjector(1.3f);
+    auto* cam = p->gameObject().AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 1.3f;
+    cam->aspect = 0.6f;
+    cam->nearClipPlane = 0.1f;
+    cam->farClipPlane = 10.0f;
+    cam->targetTexture = std::make_shared<RenderTexture>();
+    EXPECT_FLOAT_EQ(cam->Aspect(540, 960), 0.6f);  // its own, not the screen's
+    Rect r = cam->PixelRect(540, 960);
+    EXPECT_EQ(r.w, 256.0f);
+    EXPECT_EQ(r.h, 256.0f);
+    for (Vec3 w : {Vec3(0, 0, 0), Vec3(0.5f, 0.2f, -0.9f), Vec3(-0.7f, 1.5f, 1.2f), Vec3(0.1f, -4.0f, 0.3f)}) {
+        Vec3 s = cam->WorldToScreenPoint(w, 540, 960);
+        Vec3 t = p->WorldToTexturePoint(w);
+        EXPECT_NEAR(s.x / 256.0f, t.x, 1e-4f);
+        EXPECT_NEAR(s.y / 256.0f, t.y, 1e-4f);
+        Vec3 back = cam->ScreenToWorldPoint(s, 540, 960);
+        EXPECT_NEAR(glm::distance(back, w), 0.0f, 1e-3f);
+    }
+}
+
+TEST(RenderList, ReplacementMaterialDrawsEveryPartSolidAndFlatInItsColour) {
+    CameraRig rig;
+    auto glass = Material::Make("Glass", Vec4(0.2f, 0.6f, 1.0f, 0.4f));
+    auto tex = Material::Make("Painted", Vec4(1.0f));
+    tex->texture = std::make_shared<Texture>();
+    rig.Put(Mesh::Box(), glass, {0, 0, 5});
+    rig.Put(Mesh::Sphere(), tex, {1, 0, 5});
+    rig.cam->replacementMaterial = Material::Make("Silhouette", Vec4(0, 0, 0, 1), true);
+    RenderList list;
+    list.Build(*rig.cam, 540, 960);
+    ASSERT_EQ(list.instances().size(), 2u);
+    for (const RenderInstance& in : list.instances()) EXPECT_EQ(in.color, Vec4(0, 0, 0, 1));
+    for (const RenderBatch& b : list.batches()) {
+        EXPECT_TRUE(b.unlit);
+        EXPECT_FALSE(b.transparent);
+        EXPECT_EQ(b.texture, nullptr);
+    }
+}
+
+TEST(RenderList, ProjectedReceiversSkipIgnoredLayersAndFollowTheBend) {
+    CameraRig rig(200.0f);
+    // The view from behind and above the runner, as in a run.
+    rig.cam->transform().SetPosition({0.0f, 3.0f, -5.0f});
+    rig.cam->transform().SetLocalEulerAngles({20.0f, 0.0f, 0.0f});
+    auto grey = Material::Make("Road", Vec4(0.5f, 0.5f, 0.5f, 1));
+    auto road = rig.Put(Mesh::Box({9, 1, 40}), grey, {0, -0.5f, 10});
+    auto runner = rig.Put(Mesh::Box({0.6f, 1.6f, 0.4f}), grey, {0, 0.8f, 0});
+    runner->gameObject().SetLayer(9);
+    auto far = rig.Put(Mesh::Box(), grey, {0, 0.5f, 30});  // not under the projector
+    auto glass = rig.Put(Mesh::Box({3, 0.2f, 3}), Material::Make("Glass", Vec4(1, 1, 1, 0.5f)), {0, 0.1f, 0});
+    Projector* p = DownProjector(1.0f);
+    p->material = Material::Make("Cast", Vec4(1.0f));
+    p->ignoreLayers = 1u << 9;
+    RenderList list;
+    list.BuildProjected(*rig.cam, *p, 540, 960);
+    ASSERT_EQ(list.instances().size(), 1u) << "only the road: not the runner, the far box or the glass";
+    EXPECT_EQ(list.batches()[0].mesh, road->mesh.get());
+    (void)far;
+    (void)glass;
+    EXPECT_EQ(list.bend, 0.0f);
+    // The scissor holds the road under the runner and is far smaller than the view.
+    Vec3 under = rig.cam->WorldToScreenPoint({0, 0, 0}, 540, 960);
+    const Rect flat = list.scissor;
+    EXPECT_TRUE(flat.Contains(Vec2(under))) << flat.x << " " << flat.y << " " << flat.w << " " << flat.h;
+    EXPECT_LT(flat.w * flat.h, 540.0f * 960.0f * 0.15f);
+    EXPECT_EQ(list.projectorForward, p->transform().forward());
+
+    // With the world bent, the rectangle drops with the road it is drawn on.
+    Shader::SetGlobalFloat("OffsetOn", 1.0f);
+    RenderSettings::Current().bendPerSquareUnit = 0.01f;
+    list.BuildProjected(*rig.cam, *p, 540, 960);
+    EXPECT_GT(list.bend, 0.0f);
+    EXPECT_LT(list.scissor.y, flat.y - 1.0f);
+    // Out of the view: nothing to draw.
+    rig.cam->transform().SetPosition({0.0f, 3.0f, 40.0f});
+    list.BuildProjected(*rig.cam, *p, 540, 960);
+    EXPECT_TRUE(list.instances().empty());
+}
+
+TEST(RenderList, TextureCameraHasNoBend) {
+    CameraRig rig;
+    Shader::SetGlobalFloat("OffsetOn", 1.0f);
+    RenderList list;
+    list.Build(*rig.cam, 540, 960);
+    EXPECT_GT(list.bend, 0.0f);
+    rig.cam->targetTexture = std::make_shared<RenderTexture>();
+    list.Build(*rig.cam, 540, 960);
+    EXPECT_EQ(list.bend, 0.0f);
+    EXPECT_EQ(list.viewport.w, 256.0f);
+}
