@@ -128,14 +128,17 @@ int main(int argc, char** argv) {
                         gc->playerController->transform().position().z);
         }
         double worstMedian = 0, worstAllocs = 0;
+        std::vector<double> medians;
         for (size_t i = 1; i < report.size(); ++i) {  // the first minute includes the start
             worstMedian = std::max(worstMedian, report[i].median);
             worstAllocs = std::max(worstAllocs, report[i].allocsPerFrame);
+            medians.push_back(report[i].median);
         }
+        double typical = Percentile(medians, 0.5);
         bool grew = report.back().objects > report.front().objects || report.back().misses != 0;
-        std::printf("summary: %d minutes, %d deaths revived, worst steady median %.1f us, worst steady allocs/frame %.3f "
-                    "(%lld of %d frames allocated), pool misses %d, objects %zu -> %zu: %s\n",
-                    minutes, deaths, worstMedian, worstAllocs, allocatingFrames, minutes * 3600, report.back().misses,
+        std::printf("summary: %d minutes, %d deaths revived, steady frame median %.1f us (worst minute %.1f), worst steady "
+                    "allocs/frame %.3f (%lld of %d frames allocated), pool misses %d, objects %zu -> %zu: %s\n",
+                    minutes, deaths, typical, worstMedian, worstAllocs, allocatingFrames, minutes * 3600, report.back().misses,
                     report.front().objects, report.back().objects, grew ? "SOMETHING GREW" : "flat");
     }
     for (const auto& line : log.lines)

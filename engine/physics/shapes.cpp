@@ -182,13 +182,22 @@ bool RayRound(const Vec3& o, const Vec3& d, float maxDist, const Shape& s, float
 }  // namespace
 
 Affine WorldAffine(const Transform& t) {
-    Affine local;
-    local.basis = glm::mat3_cast(t.localRotation());
-    for (int i = 0; i < 3; ++i) local.basis[i] *= t.localScale()[i];
-    local.origin = t.localPosition();
-    if (!t.parent()) return local;
+    // Most parts sit unturned and unscaled under their parent: only the offset adds up.
+    bool plain = t.localRotation() == Quat(1, 0, 0, 0) && t.localScale() == Vec3(1.0f);
+    if (!t.parent()) {
+        Affine local;
+        if (!plain) {
+            local.basis = glm::mat3_cast(t.localRotation());
+            for (int i = 0; i < 3; ++i) local.basis[i] *= t.localScale()[i];
+        }
+        local.origin = t.localPosition();
+        return local;
+    }
     Affine p = WorldAffine(*t.parent());
-    return {p.basis * local.basis, p.Apply(local.origin)};
+    if (plain) return {p.basis, p.Apply(t.localPosition())};
+    glm::mat3 basis = glm::mat3_cast(t.localRotation());
+    for (int i = 0; i < 3; ++i) basis[i] *= t.localScale()[i];
+    return {p.basis * basis, p.Apply(t.localPosition())};
 }
 
 Shape MakeBox(const Affine& m, const Vec3& center, const Vec3& half) {
@@ -196,6 +205,11 @@ Shape MakeBox(const Affine& m, const Vec3& center, const Vec3& half) {
     s.kind = Shape::Kind::Box;
     s.center = m.Apply(center);
     Vec3 h = glm::abs(half);
+    if (m.basis == glm::mat3(1.0f)) {  // unrotated and unscaled, as most track volumes are
+        s.half = h;
+        s.extent = h;
+        return s;
+    }
     // Axes made orthonormal (a skewing parent scale leaves them slightly off); bounds use the
     // exact basis so they always enclose the corners.
     Vec3 ex(0.0f);

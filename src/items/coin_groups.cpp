@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "src/items/game_item_manager.h"
 #include "src/player/player_controller.h"
+#include "src/items/pickups.h"
 #include "src/items/runner_link.h"
 
 namespace {
@@ -36,7 +37,8 @@ void CoinLine::Show() {
         eng::GameObject* coin = TakeCoin();
         if (!coin) break;  // a dry pool shortens the line
         if (parent) coin->transform().SetParent(&transform(), false);
-        coin->transform().SetLocalEulerAngles({0.0f, 55.0f * static_cast<float>(i), 0.0f});
+        coin->transform().SetLocalRotation(eng::Quat(1, 0, 0, 0));
+        if (Coin* c = coin->GetComponent<Coin>()) c->SetSpinPhase(55.0f * static_cast<float>(i));
         coin->transform().SetPosition(origin + forward * (coinSpacing * static_cast<float>(i)));
         activeCoins[static_cast<size_t>(placed++)] = eng::Ref<eng::GameObject>(coin);
     }
@@ -76,7 +78,8 @@ void CoinCurve::Lay(float h, float L) {
         eng::GameObject* coin = TakeCoin();
         if (!coin) break;
         float t = coinsNum > 1 ? static_cast<float>(i) / static_cast<float>(coinsNum - 1) : 0.0f;
-        coin->transform().SetEulerAngles({0.0f, 55.0f * static_cast<float>(i), 0.0f});
+        coin->transform().SetRotation(eng::Quat(1, 0, 0, 0));
+        if (Coin* c = coin->GetComponent<Coin>()) c->SetSpinPhase(55.0f * static_cast<float>(i));
         coin->transform().SetPosition(origin + eng::Vec3(0.0f, coinBaseHeight + h * (4.0f * t - 4.0f * t * t), s * static_cast<float>(i)));
         activeCoins[static_cast<size_t>(placed++)] = eng::Ref<eng::GameObject>(coin);
     }

@@ -46,10 +46,7 @@ eng::GameObject* VolumeObject(eng::GameObject* root, const char* name, const Vol
 GameItem* AddItemComponent(eng::GameObject* root, ItemName kind, const ItemSpec& spec) {
     switch (kind) {
         case ItemName::Boost: return root->AddComponent<BoostItem>();
-        case ItemName::Coin: {
-            root->AddComponent<Rotation>()->rotateSpeed = 180.0f;
-            return root->AddComponent<Coin>();
-        }
+        case ItemName::Coin: return root->AddComponent<Coin>();
         case ItemName::CoinLine: return root->AddComponent<CoinLine>();
         case ItemName::CoinCurve: return root->AddComponent<CoinCurve>();
         case ItemName::Car3:
@@ -96,9 +93,12 @@ void AddRoofCoins(eng::GameObject* root, const ItemSpec& spec) {
 
 eng::GameObject* BuildItem(ItemName kind, const ItemSpec& spec, eng::Transform* parent) {
     eng::GameObject* root = eng::GameObject::Create(std::string(ItemNameText(kind)), parent);
+    eng::GameObject* model = nullptr;
     if (!spec.model.empty()) {
-        if (const eng::Template* t = eng::Resources::Load(spec.model)) eng::Instantiate(t, &root->transform());
+        if (const eng::Template* t = eng::Resources::Load(spec.model)) model = eng::Instantiate(t, &root->transform());
     }
+    // A coin's model spins, not the coin: its pickup box stays square to the track.
+    if (kind == ItemName::Coin) (model ? model : root)->AddComponent<Rotation>()->rotateSpeed = 180.0f;
     GameItem* item = AddItemComponent(root, kind, spec);
     item->itemName = kind;
     item->CanBeShoot = spec.canBeShoot;

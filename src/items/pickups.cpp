@@ -144,7 +144,11 @@ void BoostItem::OnCollected() {
 
 void Coin::Awake() {
     boostType = BoostType::Coin;
-    spinner_ = gameObject().GetComponent<Rotation>();
+    spinner_ = gameObject().GetComponentInChildren<Rotation>(true);
+}
+
+void Coin::SetSpinPhase(float degrees) {
+    if (spinner_) spinner_->transform().SetLocalEulerAngles({0.0f, degrees, 0.0f});
 }
 
 void Coin::MoveToTarget(eng::Transform* t) {

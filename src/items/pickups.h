@@ -53,6 +53,8 @@ public:
     void Awake() override;
     // Flies to the target (real time), if the coin is in play.
     void MoveToTarget(eng::Transform* t);
+    // Where its spin starts (neighbouring coins of a line show different phases).
+    void SetSpinPhase(float degrees);
     bool flying() const { return flying_; }
     // The flight step, after everything else has moved.
     void LateUpdate() override;

@@ -1,6 +1,8 @@
 // The runner's projected shadow: set-up, the per-frame aim and size, and its sizing rule.
 #include "src/player/projector_shadow.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,16 +12,33 @@ namespace projector_shadow {
 
 float ProjectSize(const eng::Vec3& e) { return 1.3f * (e.x < e.y ? e.y : std::max(e.x, e.z)); }
 
+namespace {
+eng::Mat4 LocalMatrix(const eng::Transform& t) {
+    return glm::translate(eng::Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+           glm::scale(eng::Mat4(1.0f), t.localScale());
+}
+
+// Walks the active parts top-down, each world matrix built once from its parent's: this runs
+// every frame, over every part of the runner.
+void Grow(eng::GameObject& go, const eng::Mat4& world, bool& any, eng::Vec3& mn, eng::Vec3& mx) {
+    if (!go.activeInHierarchy()) return;
+    for (const auto& c : go.components())
+        if (auto* r = dynamic_cast<eng::MeshRenderer*>(c.get()); r && r->isActiveAndEnabled() && r->mesh) {
+            eng::Bounds b = eng::TransformBounds(r->mesh->bounds, world);
+            mn = any ? glm::min(mn, b.min()) : b.min();
+            mx = any ? glm::max(mx, b.max()) : b.max();
+            any = true;
+        }
+    for (eng::Transform* child : go.transform().children())
+        Grow(child->gameObject(), world * LocalMatrix(*child), any, mn, mx);
+}
+}  // namespace
+
 eng::Bounds ModelBounds(eng::GameObject& model) {
     bool any = false;
     eng::Vec3 mn(0.0f), mx(0.0f);
-    for (eng::MeshRenderer* r : model.GetComponentsInChildren<eng::MeshRenderer>()) {
-        if (!r->isActiveAndEnabled() || !r->mesh) continue;
-        eng::Bounds b = r->worldBounds();
-        mn = any ? glm::min(mn, b.min()) : b.min();
-        mx = any ? glm::max(mx, b.max()) : b.max();
-        any = true;
-    }
+    const eng::Transform& t = model.transform();
+    Grow(model, t.parent() ? t.parent()->localToWorldMatrix() * LocalMatrix(t) : LocalMatrix(t), any, mn, mx);
     if (!any) return {model.transform().position(), eng::Vec3(0.0f)};
     return eng::Bounds::FromMinMax(mn, mx);
 }
