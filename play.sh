@@ -16,11 +16,11 @@ game=build/release/apps/runner
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$game" "$@"
 fi
-echo "No display found: playing a scripted demo run headless instead."
+echo "No display found: the bot plays a demo run of level 3 headless instead, through touches as a player would."
 # The demo keeps its own save and preferences, away from the player's. Its information lines
 # go to a log; warnings and errors still reach the terminal.
 status=0
-"$game" --headless --scene 1 --level 3 --frames 1800 --seed 7 --input content/demo/demo_input.txt \
+"$game" --headless --scene 1 --level 3 --frames 1800 --seed 7 --bot \
   --trace build/demo_trace.jsonl --data-dir build/demo-data --config-dir build/demo-config "$@" \
   2>build/demo_run.log || status=$?
 grep -v '^\[info\]' build/demo_run.log >&2 || true
@@ -30,6 +30,6 @@ if [ "$status" -ne 0 ]; then
 fi
 last=$(tail -n 1 build/demo_trace.jsonl)
 field() { printf '%s' "$last" | sed -n "s/.*\"$1\":\([^,}]*\).*/\1/p"; }
-echo "Demo run of level 3: $(field score) points, $(field coins) coins, $(printf '%.0f' "$(printf '%s' "$last" | sed -n 's/.*"pos":\[[^,]*,[^,]*,\([^]]*\)\].*/\1/p')") m run, runner state $(field state)."
+echo "Demo run of level 3 (30 s): $(field score) points, $(field coins) coins, $(printf '%.0f' "$(printf '%s' "$last" | sed -n 's/.*"pos":\[[^,]*,[^,]*,\([^]]*\)\].*/\1/p')") m run, runner state $(field state)."
 echo "Its frame-by-frame trace is in build/demo_trace.jsonl (fields: docs/trace.md)."
 echo "To play: run ./play.sh on a machine with a display (arrow keys or WASD swipe, Space taps, Esc goes back)."
