@@ -1,5 +1,5 @@
 // Sound synthesis: tones with sweeps and envelopes, filtered noise, and the recipe of each
-// clip, including an eight-second music loop of bass, chords, lead and drums.
+// clip, including a 32-second music loop of bass, chords, lead, arpeggio and drums in four sections.
 #include "src/audio/sound_bank.h"
 
 #include <algorithm>
@@ -240,35 +240,93 @@ std::vector<float> Star(int i) {
 
 // ---- music ----
 
+// Sixteen bars in four sections, so ten minutes of running hear a tune, not a loop: the theme
+// (bass, chords, lead), the theme answered an octave up with open hats, a half-time bridge on
+// another progression with an arpeggio and no lead, and a last section that climbs back into
+// the theme with a drum fill. 120 beats a minute: 32 seconds.
+struct Bar {
+    int root;         // semitones from A4
+    int chord[3];
+    int section;      // 0 theme, 1 answer, 2 bridge, 3 return
+};
+
+void MusicBass(Buffer& b, float t0, float beat, const Bar& bar) {
+    for (int e = 0; e < 8; ++e) {  // eighths, root and octave; the bridge holds long notes
+        if (bar.section == 2 && e % 2) continue;
+        float f = Note(bar.root - 12 + (e % 2 ? 12 : 0));
+        float len = bar.section == 2 ? beat : beat / 2;
+        AddTone(b, {t0 + static_cast<float>(e) * beat / 2, len, f, f, Wave::Saw, 0.26f, 0.005f, bar.section == 2 ? 0.3f : 0.12f});
+    }
+}
+
+void MusicChords(Buffer& b, float t0, float beat, const Bar& bar) {
+    for (int k = 0; k < 3; ++k)
+        for (int q = 0; q < 4; ++q) {
+            float f = Note(bar.chord[k]);
+            AddTone(b, {t0 + (static_cast<float>(q) + 0.5f) * beat, beat * 0.45f, f, f, Wave::Triangle, 0.09f, 0.01f, 0.15f});
+        }
+}
+
+// Lead motifs as chord-tone steps (index into the chord, +3 = an octave up; -1 rests).
+void MusicLead(Buffer& b, float t0, float beat, const Bar& bar, int barInSection) {
+    static const int kTheme[4][8] = {{0, 1, 2, 1, 3, 2, 1, -1}, {2, 1, 0, 1, 2, -1, 2, 3},
+                                     {0, 2, 1, 2, 3, 2, 4, -1}, {3, 2, 1, 0, 1, -1, 0, -1}};
+    static const int kAnswer[4][8] = {{3, -1, 4, 3, 2, -1, 3, 5}, {4, 3, 2, -1, 2, 3, 4, -1},
+                                      {5, 4, 3, 4, 5, -1, 4, 3}, {2, 3, 4, 3, 2, 1, 0, -1}};
+    const int (*motif)[8] = bar.section == 1 ? kAnswer : kTheme;
+    for (int s = 0; s < 8; ++s) {
+        int step = motif[barInSection][s];
+        if (step < 0) continue;
+        int note = bar.chord[step % 3] + 12 * (step / 3) + 12;
+        float f = Note(note);
+        AddTone(b, {t0 + static_cast<float>(s) * beat / 2, beat / 2, f, f, Wave::Square, 0.065f, 0.003f, 0.1f, 0.004f, 5.0f});
+    }
+}
+
+void MusicArpeggio(Buffer& b, float t0, float beat, const Bar& bar) {
+    for (int s = 0; s < 16; ++s) {  // sixteenths up and down the chord, soft
+        static const int kOrder[4] = {0, 1, 2, 1};
+        float f = Note(bar.chord[kOrder[s % 4]] + 12 + (s >= 8 ? 12 : 0));
+        AddTone(b, {t0 + static_cast<float>(s) * beat / 4, beat / 4, f, f, Wave::Sine, 0.06f, 0.002f, 0.06f});
+    }
+}
+
+void MusicDrums(Buffer& b, float t0, float beat, const Bar& bar, int index, bool fill) {
+    for (int q = 0; q < 4; ++q) {
+        float t = t0 + static_cast<float>(q) * beat;
+        uint32_t seed = static_cast<uint32_t>(31 + index * 8 + q);
+        bool halfTime = bar.section == 2;
+        if (q == 0 || (!halfTime && q == 2)) AddTone(b, {t, 0.25f, 150, 45, Wave::Sine, 0.7f, 0.001f, 0.09f});
+        if ((!halfTime && q % 2 == 1) || (halfTime && q == 2))
+            AddNoise(b, {t, 0.2f, 0.42f, 0.001f, 0.06f, 6000, 3000, 600, seed});
+        int hats = bar.section == 1 ? 4 : 2;
+        for (int h = 0; h < hats; ++h)
+            AddNoise(b, {t + static_cast<float>(h) * beat / static_cast<float>(hats), 0.05f, bar.section == 1 ? 0.08f : 0.11f,
+                         0.0005f, bar.section == 1 && h % 2 ? 0.04f : 0.015f, 12000, 12000, 7000, seed * 3u + static_cast<uint32_t>(h)});
+    }
+    if (fill)  // a snare roll into the top of the tune
+        for (int r = 0; r < 8; ++r)
+            AddNoise(b, {t0 + 2 * beat + static_cast<float>(r) * beat / 4, 0.12f, 0.18f + 0.04f * static_cast<float>(r), 0.001f,
+                         0.04f, 6000, 3500, 600, static_cast<uint32_t>(301 + r)});
+}
+
 std::vector<float> Music() {
-    const float beat = 0.5f;  // 120 beats a minute, 4 bars of 4 beats = 8 seconds
-    Buffer b(16 * beat, true);
-    const int roots[] = {-9, -12, -16, -14};                                  // C, A, F, G (A4 = 0)
-    const int chords[4][3] = {{3, 7, 10}, {0, 3, 7}, {-4, 0, 3}, {-2, 2, 5}};  // C, Am, F, G
-    for (int bar = 0; bar < 4; ++bar) {
-        float t0 = static_cast<float>(bar) * 4 * beat;
-        for (int e = 0; e < 8; ++e) {  // bass in eighths, root and octave
-            float f = Note(roots[bar] - 12 + (e % 2 ? 12 : 0));
-            AddTone(b, {t0 + static_cast<float>(e) * beat / 2, beat / 2, f, f, Wave::Saw, 0.28f, 0.005f, 0.12f});
-        }
-        for (int k = 0; k < 3; ++k)  // chords on the off-beats
-            for (int beatIdx = 0; beatIdx < 4; ++beatIdx) {
-                float f = Note(chords[bar][k]);
-                AddTone(b, {t0 + (static_cast<float>(beatIdx) + 0.5f) * beat, beat * 0.45f, f, f, Wave::Triangle, 0.1f, 0.01f, 0.15f});
-            }
-        for (int s = 0; s < 8; ++s) {  // a plucked lead over the chord tones
-            int note = chords[bar][(s * 2 + bar) % 3] + 12 + (s == 7 ? 5 : 0);
-            float f = Note(note);
-            AddTone(b, {t0 + static_cast<float>(s) * beat / 2, beat / 2, f, f, Wave::Square, 0.07f, 0.003f, 0.09f});
-        }
-        for (int q = 0; q < 4; ++q) {  // kick on 1 and 3, snare on 2 and 4, hats on eighths
-            float t = t0 + static_cast<float>(q) * beat;
-            if (q % 2 == 0) AddTone(b, {t, 0.25f, 150, 45, Wave::Sine, 0.7f, 0.001f, 0.09f});
-            else AddNoise(b, {t, 0.2f, 0.45f, 0.001f, 0.06f, 6000, 3000, 600, static_cast<uint32_t>(31 + bar * 4 + q)});
-            for (int h = 0; h < 2; ++h)
-                AddNoise(b, {t + static_cast<float>(h) * beat / 2, 0.05f, 0.12f, 0.0005f, 0.015f, 12000, 12000, 7000,
-                             static_cast<uint32_t>(71 + bar * 8 + q * 2 + h)});
-        }
+    const float beat = 0.5f;
+    const Bar C{-9, {3, 7, 10}, 0}, Am{-12, {0, 3, 7}, 0}, F{-16, {-4, 0, 3}, 0}, G{-14, {-2, 2, 5}, 0},
+        Em{-17, {-5, -2, 2}, 0}, Dm{-19, {-7, -4, 0}, 0};
+    const Bar sections[4][4] = {{C, Am, F, G}, {C, Am, F, G}, {Am, F, C, G}, {F, G, Em, Am}};
+    const Bar bridgeTail[4] = {Am, F, Dm, G};
+    Buffer b(64 * beat, true);
+    for (int i = 0; i < 16; ++i) {
+        int section = i / 4, inSection = i % 4;
+        Bar bar = section == 2 && inSection >= 2 ? bridgeTail[inSection] : sections[section][inSection];
+        bar.section = section;
+        float t0 = static_cast<float>(i) * 4 * beat;
+        MusicBass(b, t0, beat, bar);
+        MusicChords(b, t0, beat, bar);
+        if (section == 2) MusicArpeggio(b, t0, beat, bar);
+        else MusicLead(b, t0, beat, bar, inSection);
+        MusicDrums(b, t0, beat, bar, i, i == 15);
     }
     return Finish(b, 0.5f);
 }

@@ -137,8 +137,9 @@ TEST(SoundBank, MusicIsASeamlessLoop) {
     RegisterSoundClips();
     auto music = eng::AudioClip::Load("AudioClip/Music");
     ASSERT_TRUE(music);
-    EXPECT_GE(music->length(), 8.0f);
-    EXPECT_LE(music->length(), 16.0f);
+    // Long enough to be a tune rather than a loop over ten minutes of running, short enough to make quickly.
+    EXPECT_GE(music->length(), 24.0f);
+    EXPECT_LE(music->length(), 60.0f);
     const auto& d = music->data();
     // The loop point joins smoothly: the jump across it is no bigger than steps inside it.
     float seam = std::abs(d.front() - d.back()), biggest = 0.0f;
