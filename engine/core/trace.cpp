@@ -29,6 +29,16 @@ void TraceOut::String(std::string_view s) {
     b_.push_back('"');
 }
 
+void TraceOut::Vec3(double x, double y, double z) {
+    b_.push_back('[');
+    Float(x);
+    b_.push_back(',');
+    Float(y);
+    b_.push_back(',');
+    Float(z);
+    b_.push_back(']');
+}
+
 void TraceOut::Vec3(float x, float y, float z) {
     b_.push_back('[');
     Float(x);

@@ -26,6 +26,8 @@ public:
     void Bool(bool v) { fmt::format_to(std::back_inserter(b_), "{}", v ? "true" : "false"); }
     void String(std::string_view s);
     void Vec3(float x, float y, float z);
+    // The same at double precision (positions far along a long run).
+    void Vec3(double x, double y, double z);
     // A value already written as JSON (a list or an object).
     void Raw(std::string_view json) { b_.append(json.data(), json.data() + json.size()); }
 

@@ -313,7 +313,7 @@ void CameraController::RegisterTraceFields() {
     trace->AddField(this, "camState", [this](eng::TraceOut& o) { o.String(ToString(fsm.CurrentStateID())); });
     trace->AddField(this, "camPos", [this](eng::TraceOut& o) {
         eng::Vec3 p = transform().position();
-        o.Vec3(p.x, p.y, static_cast<float>(static_cast<double>(p.z) + world_shift::OffsetZ()));
+        o.Vec3(static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z) + world_shift::OffsetZ());
     });
     trace->AddField(this, "camFov", [this](eng::TraceOut& o) { o.Float(mCamera ? mCamera->fieldOfView : 0.0f); });
 }

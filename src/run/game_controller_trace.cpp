@@ -13,7 +13,7 @@ void GameController::RegisterTraceFields() {
     trace->AddField(this, "pos", [this](eng::TraceOut& o) {
         // The run's own z: a shift of the world back along z never shows here.
         eng::Vec3 p = player ? player->position() : eng::Vec3(0.0f);
-        o.Vec3(p.x, p.y, static_cast<float>(static_cast<double>(p.z) + world_shift::OffsetZ()));
+        o.Vec3(static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.z) + world_shift::OffsetZ());
     });
     trace->AddField(this, "lane", [this](eng::TraceOut& o) {
         o.Int(playerController ? static_cast<int>(playerController->positionStand) : 0);
