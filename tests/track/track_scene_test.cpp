@@ -459,3 +459,28 @@ TEST_F(TrackScene, TheDroneAimsAtTheNearestShootableItemInItsLaneWithinThirty) {
     EXPECT_NE(items->GetShootItem(), near);
 }
 }  // namespace
+
+namespace {
+TEST_F(TrackScene, SlopesAndTheTallBuildingWaitWhileTheRunnerSprints) {
+    struct Case {
+        std::vector<int> list;
+        int index;  // entry asked about
+        int last;   // the last pick
+        bool sprinting;
+        bool ok;
+    } cases[] = {
+        {{3, 110, 5}, 1, 3, false, true},   {{3, 110, 5}, 1, 3, true, false}, {{3, 110, 5}, 1, -1, false, false},
+        {{3, 120, 5}, 1, 3, true, false},   {{3, 120}, 1, 3, true, true},     {{3, 120}, 1, -1, false, false},
+        {{3, 110, 5}, 0, 3, false, false},  {{3, 110, 5}, 2, 3, true, true},
+    };
+    Start(1, {3, 5}, true);
+    SceneManager* sm = SceneManager::instance;
+    for (const Case& c : cases) {
+        sm->availableModes = c.list;
+        sm->lastModeIdx = c.last;
+        Runner().DoTransition(c.sprinting ? StateID::Sprint : StateID::Rock);
+        EXPECT_EQ(sm->IsOk(c.index), c.ok) << "entry " << c.list[static_cast<size_t>(c.index)] << " after " << c.last
+                                           << (c.sprinting ? " sprinting" : "");
+    }
+}
+}  // namespace
