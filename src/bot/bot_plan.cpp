@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "src/bot/runner_bot.h"
 #include "src/items/obstacle_zones.h"
@@ -36,8 +38,9 @@ float JumpNTime(const Sim& s, const RunnerFigures& f) {
 }
 bool Grounded(const Sim& s) { return s.y <= 0.0f && !(s.phase == Phase::Jump && s.tookOff); }
 
-// A gesture reaching the runner; false when it waits in the lean's buffer.
-void Apply(Sim& s, Move m, const RunnerFigures& f) {
+// A gesture reaching the runner (or waiting in the lean's buffer). A phase entered by a message
+// starts its clock an update later; one handed on at a phase's end starts at once.
+void Apply(Sim& s, Move m, const RunnerFigures& f, int startFrame = -1) {
     const bool side = m == Move::Left || m == Move::Right;
     if (s.phase == Phase::Side) {
         bool opposite = side && (m == Move::Left) != s.sideLeft;
@@ -56,20 +59,20 @@ void Apply(Sim& s, Move m, const RunnerFigures& f) {
             if (s.phase == Phase::Jump) return;  // steering in the air
             s.phase = Phase::Side;
             s.sideLeft = m == Move::Left;
-            s.frame = 0;
+            s.frame = startFrame;
             return;
         }
         case Move::Up:
             if (s.phase == Phase::Jump || !Grounded(s)) return;
             s.phase = Phase::Jump;
-            s.frame = 0;
+            s.frame = startFrame;
             s.tookOff = false;
             return;
         case Move::Down:
             if (s.phase == Phase::Slide) return;
             if (s.y > 0.0f) s.vy += -1.2f * f.jumpUpTime * f.gravity;  // the quick drop
             s.phase = Phase::Slide;
-            s.frame = 0;
+            s.frame = startFrame;
             s.tookOff = false;
             return;
     }
@@ -78,7 +81,9 @@ void Apply(Sim& s, Move m, const RunnerFigures& f) {
 // One frame of motion; returns the clip's lift of the jump.
 float Advance(Sim& s, const RunnerFigures& f, const JumpCurve& curve, float speed) {
     const float dt = f.dt;
-    if (s.phase == Phase::Jump && !s.tookOff && JumpNTime(s, f) >= f.takeOffNTime) {
+    // The game leaves the ground an update after the clip passes its take-off frame (measured).
+    if (s.phase == Phase::Jump && !s.tookOff && s.frame >= 1 &&
+        static_cast<float>(s.frame - 1) * f.dt * f.jumpAnimSpeed / f.jumpClipLength >= f.takeOffNTime) {
         s.tookOff = true;
         s.vy += f.jumpUpTime * f.gravity;
     }
@@ -99,7 +104,7 @@ float Advance(Sim& s, const RunnerFigures& f, const JumpCurve& curve, float spee
                 s.frame = 0;
                 if (s.hasHeld) {
                     s.hasHeld = false;
-                    Apply(s, s.held, f);
+                    Apply(s, s.held, f, 0);
                 }
             }
             break;
@@ -251,7 +256,7 @@ void RunnerBot::Plan(uint64_t frame) {
     // middle meets it. Until that moment comes the bot waits (and keeps watching).
     if (threat) {
         float tc = base.crashAt < kHorizon ? base.crashAt : te + 0.5f;
-        const float takeOff = f.takeOffNTime * f.jumpClipLength / std::max(0.1f, f.jumpAnimSpeed);
+        const float takeOff = f.takeOffNTime * f.jumpClipLength / std::max(0.1f, f.jumpAnimSpeed) + 2.0f * f.dt;
         const float lowMid = 0.5f * (f.slideDownStart + f.slideDownEnd) * f.slideClipLength;
         float jumpAt = std::max(te, tc - (takeOff + f.jumpUpTime));
         float slideAt = std::max(te, tc - lowMid);
@@ -305,8 +310,14 @@ void RunnerBot::Plan(uint64_t frame) {
             bestIdx = top;
         }
     }
+    if (std::getenv("BOT_DEBUG") && threat)
+        std::fprintf(stderr, "f%llu z%.2f x%.2f y%.2f ph%d fr%d lane%d crash%.2f bumps%d best%d sc%.1f n%d\n",
+                     (unsigned long long)frame, me_.pos.z, me_.pos.x, me_.y, (int)me_.phase, me_.phaseFrames, me_.lane,
+                     base.crashAt, base.bumps, bestIdx, best, n);
     if (bestIdx < 0) return;
     const Candidate& c = cands[static_cast<size_t>(bestIdx)];
+    if (std::getenv("BOT_DEBUG"))
+        std::fprintf(stderr, "  send %d@%.2f %d@%.2f\n", (int)c.moves[0], c.at[0], c.count > 1 ? (int)c.moves[1] : -1, c.at[1]);
     // A move whose moment has not come yet waits for a later look.
     if (c.at[0] > te + kFrame * 1.5f) return;
     for (int k = 0; k < c.count; ++k) {

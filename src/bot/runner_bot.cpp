@@ -145,8 +145,8 @@ void RunnerBot::Look() {
     me_.hover = pc->playerAnimation && pc->playerAnimation->currentAnimaitonData == &pc->playerAnimation->hoverAnimationData;
     me_.shaken = pc->isBump;
     const RunnerFigures& f = Fig();
-    // The phase began during the last frame's update, so that frame counts too.
-    me_.phaseFrames = static_cast<int>(std::lround((now - stateStart_) / kFrame)) + 1;
+    // Frames of the phase's own clock (the update that entered it does not count).
+    me_.phaseFrames = static_cast<int>(std::lround((now - stateStart_) / kFrame));
     me_.sideLeft = state == StateID::MoveLeft;
     me_.phase = state == StateID::MoveLeft || state == StateID::MoveRight ? Phase::Side
                 : state == StateID::Jump || state == StateID::SecondJump ? Phase::Jump
@@ -156,7 +156,7 @@ void RunnerBot::Look() {
     // The clip's lift is the bot's own model of the jump: what is left is the arc.
     float lift = 0.0f;
     if (me_.phase == Phase::Jump)
-        lift = Curve().Evaluate(static_cast<float>(me_.phaseFrames) * f.dt * f.jumpAnimSpeed / f.jumpClipLength);
+        lift = Curve().Evaluate(static_cast<float>(me_.phaseFrames + 1) * f.dt * f.jumpAnimSpeed / f.jumpClipLength);
     float arcY = me_.pos.y - lift;
     me_.vy = (arcY - lastY_) / kFrame;
     lastY_ = arcY;
