@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "src/bot/runner_bot.h"
 #include "src/items/obstacle_zones.h"
@@ -310,14 +308,8 @@ void RunnerBot::Plan(uint64_t frame) {
             bestIdx = top;
         }
     }
-    if (std::getenv("BOT_DEBUG") && threat)
-        std::fprintf(stderr, "f%llu z%.2f x%.2f y%.2f ph%d fr%d lane%d crash%.2f bumps%d best%d sc%.1f n%d\n",
-                     (unsigned long long)frame, me_.pos.z, me_.pos.x, me_.y, (int)me_.phase, me_.phaseFrames, me_.lane,
-                     base.crashAt, base.bumps, bestIdx, best, n);
     if (bestIdx < 0) return;
     const Candidate& c = cands[static_cast<size_t>(bestIdx)];
-    if (std::getenv("BOT_DEBUG"))
-        std::fprintf(stderr, "  send %d@%.2f %d@%.2f\n", (int)c.moves[0], c.at[0], c.count > 1 ? (int)c.moves[1] : -1, c.at[1]);
     // A move whose moment has not come yet waits for a later look.
     if (c.at[0] > te + kFrame * 1.5f) return;
     for (int k = 0; k < c.count; ++k) {
