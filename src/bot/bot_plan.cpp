@@ -1,7 +1,8 @@
 // The bot's planner: a small model of the runner (lanes eased toward, the jump's arc, the
 // slide's low window) run against what the bot saw, to pick the gestures that keep the runner
-// alive longest and pick up the most on the way. It only knows what a player learns by
-// playing: how a swipe moves the runner, not how the game computes it.
+// alive longest and pick up the most on the way. Its timings are the runner figures the pattern
+// tool reads from the clip sets, so the bot's feel for a swipe is the game's; touches are
+// judged by zone as the obstacle trigger judges them. It never moves the runner itself.
 #include <algorithm>
 #include <array>
 #include <cmath>
