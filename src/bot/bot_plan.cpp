@@ -1,134 +1,212 @@
 // The bot's planner: a small model of the runner (lanes eased toward, the jump's arc, the
 // slide's low window) run against what the bot saw, to pick the gestures that keep the runner
-// alive longest and pick up the most on the way. It only knows what a player learns by
-// playing: how a swipe moves the runner, not how the game computes it.
+// alive longest and pick up the most on the way. Its timings are the runner figures the pattern
+// tool reads from the clip sets, so the bot's feel for a swipe is the game's; touches are
+// judged by zone as the obstacle trigger judges them. It never moves the runner itself.
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "src/bot/runner_bot.h"
+#include "src/items/obstacle_zones.h"
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr float kDt = 1.0f / 60.0f;  // frame by frame: a thin fence passes in two frames
 constexpr float kHorizon = 2.2f;
-constexpr float kTakeOff = 0.16f;     // a jump leaves the ground this long after the swipe
-constexpr float kJumpSpeed = 7.4f;
-constexpr float kGravity = 20.0f;
-constexpr float kLean = 0.12f;        // a gesture after a lane change waits for the lean this long
-constexpr float kSlideLowFrom = 0.19f, kSlideLowTo = 0.68f, kSlideEnd = 0.8f;
-constexpr float kRadius = 0.3f, kHeight = 1.6f;
-constexpr float kMargin = 0.06f;      // the bot keeps a little room, as a careful player does
+constexpr float kMargin = 0.04f;  // the bot keeps a little room across and along, as a careful player does
+constexpr float kBumpCost = 60.0f;
 
+using Phase = RunnerBot::Phase;
+using Move = RunnerBot::Move;
+
+// The runner as the bot pictures it, frame by frame, with the game's own figures: the
+// take-off at its clip frame, the arc under gravity, the clip's lift, the slide's low window,
+// the lean that holds a gesture back and the lanes eased toward.
 struct Sim {
-    float t = 0.0f, x = 0.0f, y = 0.0f, vy = 0.0f, z = 0.0f;
-    int lane = 1;
-    bool air = false;
-    float takeOffAt = -1.0f;
-    float slideFrom = -10.0f;
-    bool slideOnLanding = false;
-    float leanUntil = -1.0f;
-    bool tricked = false;
+    Phase phase = Phase::Run;
+    bool sideLeft = false, tookOff = false, tricked = false;
+    int frame = 0, lane = 1, bumps = 0;
+    float x = 0.0f, y = 0.0f, vy = 0.0f, z = 0.0f;
+    bool hasHeld = false;  // a gesture waiting for the lean to end
+    Move held = Move::Up;
 };
+
+int Frames(float seconds, float dt) { return static_cast<int>(std::ceil(seconds / dt - 1e-4f)); }
+float JumpNTime(const Sim& s, const RunnerFigures& f) {
+    return static_cast<float>(s.frame) * f.dt * f.jumpAnimSpeed / f.jumpClipLength;
+}
+bool Grounded(const Sim& s) { return s.y <= 0.0f && !(s.phase == Phase::Jump && s.tookOff); }
+
+// A gesture reaching the runner (or waiting in the lean's buffer). A phase entered by a message
+// starts its clock an update later; one handed on at a phase's end starts at once.
+void Apply(Sim& s, Move m, const RunnerFigures& f, int startFrame = -1) {
+    const bool side = m == Move::Left || m == Move::Right;
+    if (s.phase == Phase::Side) {
+        bool opposite = side && (m == Move::Left) != s.sideLeft;
+        if (!opposite && s.frame < Frames(f.sideBufferTime, f.dt)) {
+            s.hasHeld = true;
+            s.held = m;
+            return;
+        }
+    }
+    switch (m) {
+        case Move::Left:
+        case Move::Right: {
+            int to = s.lane + (m == Move::Left ? -1 : 1);
+            if (to < 0 || to > 2) return;
+            s.lane = to;
+            if (s.phase == Phase::Jump) return;  // steering in the air
+            s.phase = Phase::Side;
+            s.sideLeft = m == Move::Left;
+            s.frame = startFrame;
+            return;
+        }
+        case Move::Up:
+            if (s.phase == Phase::Jump || !Grounded(s)) return;
+            s.phase = Phase::Jump;
+            s.frame = startFrame;
+            s.tookOff = false;
+            return;
+        case Move::Down:
+            if (s.phase == Phase::Slide) return;
+            if (s.y > 0.0f) s.vy += -1.2f * f.jumpUpTime * f.gravity;  // the quick drop
+            s.phase = Phase::Slide;
+            s.frame = startFrame;
+            s.tookOff = false;
+            return;
+    }
+}
+
+// One frame of motion; returns the clip's lift of the jump.
+float Advance(Sim& s, const RunnerFigures& f, const JumpCurve& curve, float speed) {
+    const float dt = f.dt;
+    // The game leaves the ground an update after the clip passes its take-off frame (measured).
+    if (s.phase == Phase::Jump && !s.tookOff && s.frame >= 1 &&
+        static_cast<float>(s.frame - 1) * f.dt * f.jumpAnimSpeed / f.jumpClipLength >= f.takeOffNTime) {
+        s.tookOff = true;
+        s.vy += f.jumpUpTime * f.gravity;
+    }
+    if (s.y > 0.0f || s.vy > 0.0f) {
+        if (s.y > 0.0f) s.vy -= f.gravity * dt;
+        s.y += s.vy * dt;
+        if (s.y <= 0.0f) s.y = s.vy = 0.0f;
+    }
+    float lift = s.phase == Phase::Jump ? curve.Evaluate(JumpNTime(s, f)) : 0.0f;
+    float laneX = static_cast<float>(s.lane - 1) * f.laneOffset;
+    s.x += (laneX - s.x) * std::min(1.0f, dt * f.laneRate);
+    s.z += speed * dt;
+    ++s.frame;
+    switch (s.phase) {
+        case Phase::Side:
+            if (s.frame >= Frames(f.sideLockTime, dt) || (s.hasHeld && s.frame >= Frames(f.sideBufferTime, dt))) {
+                s.phase = Phase::Run;
+                s.frame = 0;
+                if (s.hasHeld) {
+                    s.hasHeld = false;
+                    Apply(s, s.held, f, 0);
+                }
+            }
+            break;
+        case Phase::Jump:
+            if (s.tookOff && s.y <= 0.0f) {
+                s.phase = Phase::Run;
+                s.frame = 0;
+                s.tookOff = false;
+                lift = 0.0f;
+            }
+            break;
+        case Phase::Slide:
+            if (static_cast<float>(s.frame) * dt > f.slideEndTime) {
+                s.phase = Phase::Run;
+                s.frame = 0;
+            }
+            break;
+        default: break;
+    }
+    return lift;
+}
+
+bool HasDown(const Sim& s, const RunnerFigures& f) {
+    if (s.phase != Phase::Slide) return false;
+    float nt = static_cast<float>(s.frame) * f.dt / f.slideClipLength;
+    return nt >= f.slideDownStart && nt <= f.slideDownEnd;
+}
+
+RunnerMove MoveOf(const Sim& s) {
+    if (s.phase == Phase::Side) return s.sideLeft ? RunnerMove::MoveLeft : RunnerMove::MoveRight;
+    if (s.phase == Phase::Jump) return RunnerMove::Jump;
+    return RunnerMove::Other;
+}
 }  // namespace
 
 RunnerBot::Outcome RunnerBot::Simulate(const Step* steps, int count, float horizon) const {
     Outcome out;
+    const RunnerFigures& f = Fig();
+    const JumpCurve& curve = Curve();
     Sim s;
+    s.phase = me_.phase;
+    s.sideLeft = me_.sideLeft;
+    s.frame = me_.phaseFrames;
+    s.tookOff = me_.tookOff;
     s.x = me_.pos.x;
-    s.y = me_.pos.y;
+    s.y = me_.y;
     s.vy = me_.grounded ? 0.0f : me_.vy;
     s.z = me_.pos.z;
     s.lane = me_.lane;
-    s.air = !me_.grounded;
-    if (me_.sliding) s.slideFrom = -me_.slideTime;
-    if (me_.leaning) s.leanUntil = 0.1f;
-    s.takeOffAt = me_.takeOffIn;
-    std::array<uint8_t, 96> entered{};
+    std::array<uint8_t, 96> inside{};
     std::array<uint8_t, 192> taken{};
     int next = 0;
-    const float lx = me_.laneOffset;
-    for (; s.t < horizon; s.t += kDt) {
-        // Gestures whose message lands in this step.
-        while (next < count && steps[next].at <= s.t + kDt * 0.5f) {
+    const float dt = f.dt;
+    for (float t = 0.0f; t < horizon; t += dt) {
+        // Gestures whose message lands in this frame.
+        while (next < count && steps[next].at <= t + dt * 0.5f) {
             const Step& st = steps[next++];
-            float when = std::max(s.t, 0.0f);
-            switch (st.move) {
-                case Move::Left:
-                case Move::Right: {
-                    int to = s.lane + (st.move == Move::Left ? -1 : 1);
-                    if (to < 0 || to > 2) break;
-                    s.lane = to;
-                    if (!s.air) s.leanUntil = std::max(when, s.leanUntil) + kLean;
-                    s.slideFrom = -10.0f;
-                    break;
-                }
-                case Move::Up:
-                    if (s.air || s.takeOffAt >= 0.0f) break;
-                    s.slideFrom = -10.0f;
-                    s.takeOffAt = std::max(when, s.leanUntil) + kTakeOff;
-                    if (me_.wantsJumps) out.worth += 3.0f;
-                    break;
-                case Move::Down:
-                    if (s.air) {
-                        s.vy -= 1.2f * kJumpSpeed;
-                        s.slideOnLanding = true;
-                    } else if (s.t - s.slideFrom < kSlideEnd) {
-                        s.slideFrom += kSlideEnd;  // waits for the slide under way to end
-                    } else {
-                        s.slideFrom = std::max(when, s.leanUntil);
-                    }
-                    break;
-            }
+            if (st.move == Move::Up && me_.wantsJumps && s.phase != Phase::Jump && Grounded(s)) out.worth += 3.0f;
+            Apply(s, st.move, f);
         }
-        // The runner's motion over one step (two frames of easing).
-        float laneX = (static_cast<float>(s.lane) - 1.0f) * lx;
-        for (int k = 0; k < 2; ++k) s.x += (laneX - s.x) * (kFrame * me_.laneRate);
-        if (s.takeOffAt >= 0.0f && s.t >= s.takeOffAt) {
-            s.takeOffAt = -1.0f;
-            s.air = true;
-            s.vy = kJumpSpeed;
-        }
-        if (s.air) {
-            s.y += s.vy * kDt - 0.5f * kGravity * kDt * kDt;
-            s.vy -= kGravity * kDt;
-            if (s.y <= me_.groundY && s.vy < 0.0f) {
-                s.y = me_.groundY;
-                s.air = false;
-                s.vy = 0.0f;
-                if (s.slideOnLanding) s.slideFrom = s.t;
-                s.slideOnLanding = false;
-            }
-        }
-        s.z += me_.speed * kDt;
+        float lift = Advance(s, f, curve, me_.speed);
         if (s.tricked) continue;
 
-        float sinceSlide = s.t - s.slideFrom;
-        bool low = sinceSlide >= kSlideLowFrom && sinceSlide <= kSlideLowTo;
-        if (sinceSlide > kSlideEnd) s.slideFrom = -10.0f;
-        eng::Vec3 pmin(s.x - kRadius - kMargin, s.y + kMargin, s.z - kRadius - kMargin);
-        eng::Vec3 pmax(s.x + kRadius + kMargin, s.y + kHeight, s.z + kRadius + kMargin);
+        const float baseY = me_.groundY + s.y + lift;
+        eng::Vec3 pmin(s.x - f.radius - kMargin, baseY, s.z - f.radius - kMargin);
+        eng::Vec3 pmax(s.x + f.radius + kMargin, baseY + f.height, s.z + f.radius + kMargin);
+        const float st = t + dt;
         for (size_t i = 0; i < seen_.size(); ++i) {
             const Seen& o = seen_[i];
-            float dz = o.vz * s.t, dx = o.vx * s.t;
-            bool overlap = pmin.x < o.max.x + dx && pmax.x > o.min.x + dx && pmin.y < o.max.y && pmax.y > o.min.y &&
-                           pmin.z < o.max.z + dz && pmax.z > o.min.z + dz;
-            if (!overlap) {
-                continue;
+            float dz = o.vz * st, dx = o.vx * st;
+            eng::Vec3 omin = o.min + eng::Vec3(dx, 0.0f, dz), omax = o.max + eng::Vec3(dx, 0.0f, dz);
+            bool overlap = pmin.x < omax.x && pmax.x > omin.x && pmin.y < omax.y && pmax.y > omin.y &&
+                           pmin.z < omax.z && pmax.z > omin.z;
+            bool was = inside[i] != 0;
+            inside[i] = overlap;
+            // As the game's trigger: a touch is judged when the runner enters the volume.
+            if (!overlap || was) continue;
+            ContactOutcome c = DecideContact(eng::Bounds::FromMinMax(pmin, pmax), eng::Bounds::FromMinMax(omin, omax),
+                                             o.type, MoveOf(s));
+            bool crash = false;
+            switch (c) {
+                case ContactOutcome::HitObRoll: crash = !HasDown(s, f); break;
+                case ContactOutcome::HitOb:
+                case ContactOutcome::Explode: crash = true; break;
+                case ContactOutcome::Bump:
+                case ContactOutcome::JumpBump:
+                case ContactOutcome::BumpBack:
+                    ++out.bumps;
+                    crash = me_.shaken || out.bumps > 1;
+                    if (c == ContactOutcome::BumpBack && s.phase == Phase::Side)
+                        s.lane = std::clamp(s.lane + (s.sideLeft ? 1 : -1), 0, 2);
+                    break;
             }
-            // A slide-under is judged when the runner first reaches it.
-            if (o.roll && !o.deadly) {
-                if (!entered[i]) entered[i] = low ? 1 : 2;
-                if (entered[i] == 1) continue;
+            if (crash) {
+                out.crashAt = st;
+                return out;
             }
-            out.crashAt = s.t;
-            return out;
         }
         for (size_t i = 0; i < goodies_.size(); ++i) {
             const Goody& g = goodies_[i];
             if (taken[i] || g.worth <= 0.0f) continue;
             bool near = std::fabs(g.at.x - s.x) < 0.75f && std::fabs(g.at.z - s.z) < 0.6f &&
-                        (g.needsJump ? s.air && s.y > 0.5f : g.at.y > s.y - 0.5f && g.at.y < s.y + kHeight + 0.4f);
+                        (g.needsJump ? s.y > 0.5f : g.at.y > baseY - 0.5f && g.at.y < baseY + f.height + 0.4f);
             if (!near) continue;
             taken[i] = 1;
             out.worth += g.worth;
@@ -149,14 +227,15 @@ struct Candidate {
 
 void RunnerBot::Plan(uint64_t frame) {
     if (!me_.live || frame < busyUntil_) return;
+    const RunnerFigures& f = Fig();
     const float te = settings_.reaction + kFrame;  // the message lands a frame after the finger moves
     Outcome base = Simulate(nullptr, 0, kHorizon);
-    bool threat = base.crashAt < kHorizon;
+    bool threat = base.crashAt < kHorizon || base.bumps > 0;
     // With nothing to dodge the bot looks for better lanes only now and then, as a player glances.
     if (!threat && frame % 6 != 0) return;
 
     using M = Move;
-    std::array<Candidate, 64> cands{};
+    std::array<Candidate, 96> cands{};
     int n = 0;
     auto add = [&](std::initializer_list<std::pair<M, float>> steps) {
         if (n >= static_cast<int>(cands.size())) return;
@@ -174,20 +253,21 @@ void RunnerBot::Plan(uint64_t frame) {
     if (me_.grounded && !threat && me_.wantsJumps) add({{M::Up, te}});
     // Vertical moves timed for the obstacle in the way: the jump's top or the slide's low
     // middle meets it. Until that moment comes the bot waits (and keeps watching).
-    float jumpAt = -1.0f, slideAt = -1.0f;
     if (threat) {
-        float tc = base.crashAt;
-        jumpAt = std::max(te, tc - (kTakeOff + 0.3f));
-        slideAt = std::max(te, tc - 0.4f);
-        for (float d : {0.0f, -0.1f, 0.1f, -0.2f}) {
+        float tc = base.crashAt < kHorizon ? base.crashAt : te + 0.5f;
+        const float takeOff = f.takeOffNTime * f.jumpClipLength / std::max(0.1f, f.jumpAnimSpeed) + 2.0f * f.dt;
+        const float lowMid = 0.5f * (f.slideDownStart + f.slideDownEnd) * f.slideClipLength;
+        float jumpAt = std::max(te, tc - (takeOff + f.jumpUpTime));
+        float slideAt = std::max(te, tc - lowMid);
+        for (float d : {0.0f, -0.1f, 0.1f, -0.2f, 0.2f, -0.3f}) {
             add({{M::Up, std::max(te, jumpAt + d)}});
             add({{M::Down, std::max(te, slideAt + d)}});
         }
         // A lane change now and the jump or slide at its moment for what comes next.
         for (float d : {0.0f, -0.1f, 0.1f}) {
             for (M side : {M::Left, M::Right}) {
-                if (jumpAt + d > te + 0.12f) add({{side, te}, {M::Up, jumpAt + d}});
-                if (slideAt + d > te + 0.12f) add({{side, te}, {M::Down, slideAt + d}});
+                if (jumpAt + d > te + f.sideBufferTime) add({{side, te}, {M::Up, jumpAt + d}});
+                if (slideAt + d > te + f.sideBufferTime) add({{side, te}, {M::Down, slideAt + d}});
             }
         }
         for (float d : {0.15f, 0.3f, 0.45f}) {
@@ -197,21 +277,36 @@ void RunnerBot::Plan(uint64_t frame) {
             add({{M::Right, te}, {M::Down, te + d}});
             add({{M::Up, te}, {M::Left, te + d}});
             add({{M::Up, te}, {M::Right, te + d}});
+            add({{M::Down, te}, {M::Left, te + d}});
+            add({{M::Down, te}, {M::Right, te + d}});
         }
     }
     auto score = [&](const Outcome& o, int steps) {
-        return std::min(o.crashAt, kHorizon) * 100.0f + o.worth * 4.0f - static_cast<float>(steps) * 1.5f;
+        return std::min(o.crashAt, kHorizon) * 100.0f + o.worth * 4.0f - static_cast<float>(o.bumps) * kBumpCost -
+               static_cast<float>(steps) * 1.5f;
+    };
+    auto run = [&](const Candidate& c, float shift) {
+        Step steps[2];
+        for (int k = 0; k < c.count; ++k)
+            steps[k] = {c.moves[static_cast<size_t>(k)], c.at[static_cast<size_t>(k)] + shift};
+        return score(Simulate(steps, c.count, kHorizon), c.count);
     };
     float best = score(base, 0) + (threat ? 0.0f : 6.0f);  // staying put is worth a little
+    std::array<float, 96> sc{};
+    for (int i = 0; i < n; ++i) sc[static_cast<size_t>(i)] = run(cands[static_cast<size_t>(i)], 0.0f);
+    // The hand is never exact: the few best are judged also a jitter early and late, and by the worst.
     int bestIdx = -1;
-    for (int i = 0; i < n; ++i) {
-        const Candidate& c = cands[static_cast<size_t>(i)];
-        Step steps[2];
-        for (int k = 0; k < c.count; ++k) steps[k] = {c.moves[static_cast<size_t>(k)], c.at[static_cast<size_t>(k)]};
-        float sc = score(Simulate(steps, c.count, kHorizon), c.count);
-        if (sc > best + 0.01f) {
-            best = sc;
-            bestIdx = i;
+    for (int round = 0; round < 4; ++round) {
+        int top = -1;
+        for (int i = 0; i < n; ++i)
+            if (sc[static_cast<size_t>(i)] > -1e8f && (top < 0 || sc[static_cast<size_t>(i)] > sc[static_cast<size_t>(top)])) top = i;
+        if (top < 0 || sc[static_cast<size_t>(top)] <= best + 0.01f) break;
+        const Candidate& c = cands[static_cast<size_t>(top)];
+        float worst = std::min({sc[static_cast<size_t>(top)], run(c, -settings_.jitter), run(c, settings_.jitter)});
+        sc[static_cast<size_t>(top)] = -1e9f;
+        if (worst > best + 0.01f) {
+            best = worst;
+            bestIdx = top;
         }
     }
     if (bestIdx < 0) return;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
@@ -14,6 +15,7 @@
 #include "src/items/movers.h"
 #include "src/items/obstacle_trigger.h"
 #include "src/items/pickups.h"
+#include "src/player/player_animation.h"
 #include "src/player/player_controller.h"
 #include "src/run/game_controller.h"
 #include "src/run/game_mission.h"
@@ -56,7 +58,8 @@ void RunnerBot::Reset() {
     overFrames_ = 0;
     quitAsked_ = quitSent_ = false;
     me_ = Runner{};
-    slideStart_ = jumpStart_ = -1.0f;
+    lastState_ = -1;
+    stateStart_ = -1.0f;
 }
 
 void RunnerBot::Attach(eng::InputSystem& input) {
@@ -122,29 +125,51 @@ void RunnerBot::Look() {
     GameController* gc = GameController::instance;
     PlayerController* pc = gc ? gc->playerController : nullptr;
     if (!gc || !pc || !gc->hasStart || gc->hasStopGame || gc->hasFinishedMission) return;
+    if (!figuresRead_) {
+        // The same figures the pattern tool judges the track with; the defaults if unreadable.
+        std::string why;
+        if (!RunnerFigures::FromGame("anim/skateboard.json", figures_[0], why)) figures_[0] = RunnerFigures{};
+        if (!RunnerFigures::FromGame("anim/hoverboard.json", figures_[1], why)) figures_[1] = RunnerFigures{};
+        for (int i = 0; i < 2; ++i) curves_[i].keys = figures_[i].jumpCurve;
+        figuresRead_ = true;
+    }
     StateID state = pc->fsm.CurrentStateID();
     float now = eng::Time::time();
-    if (state != StateID::Down) slideStart_ = -1.0f;
-    else if (slideStart_ < 0.0f) slideStart_ = now;
-    if (state != StateID::Jump) jumpStart_ = -1.0f;
-    else if (jumpStart_ < 0.0f) jumpStart_ = now;
+    if (static_cast<int>(state) != lastState_) {
+        lastState_ = static_cast<int>(state);
+        stateStart_ = now;
+    }
     if (!Playable(state)) return;
 
     me_.live = true;
+    me_.hover = pc->playerAnimation && pc->playerAnimation->currentAnimaitonData == &pc->playerAnimation->hoverAnimationData;
+    me_.shaken = pc->isBump;
+    const RunnerFigures& f = Fig();
+    // Frames of the phase's own clock (the update that entered it does not count).
+    me_.phaseFrames = static_cast<int>(std::lround((now - stateStart_) / kFrame));
+    me_.sideLeft = state == StateID::MoveLeft;
+    me_.phase = state == StateID::MoveLeft || state == StateID::MoveRight ? Phase::Side
+                : state == StateID::Jump || state == StateID::SecondJump ? Phase::Jump
+                : state == StateID::Down                                 ? Phase::Slide
+                                                                         : Phase::Run;
     me_.pos = pc->transform().position();
-    me_.vy = (me_.pos.y - lastY_) / kFrame;
-    lastY_ = me_.pos.y;
-    me_.grounded = state != StateID::Jump && state != StateID::SecondJump;
-    // A jump that has not left the ground yet: still standing, about to take off.
-    me_.takeOffIn = -1.0f;
-    if (state == StateID::Jump && now - jumpStart_ < 0.25f && std::fabs(me_.pos.y - me_.groundY) < 0.02f) {
-        me_.grounded = true;
-        me_.takeOffIn = std::max(0.0f, jumpStart_ + 0.15f - now);
+    // The clip's lift is the bot's own model of the jump: what is left is the arc.
+    float lift = 0.0f;
+    if (me_.phase == Phase::Jump)
+        lift = Curve().Evaluate(static_cast<float>(me_.phaseFrames + 1) * f.dt * f.jumpAnimSpeed / f.jumpClipLength);
+    float arcY = me_.pos.y - lift;
+    me_.vy = (arcY - lastY_) / kFrame;
+    lastY_ = arcY;
+    bool up = arcY - me_.groundY > 0.02f;
+    me_.tookOff = me_.phase == Phase::Jump && (up || me_.vy > 0.5f);
+    // Only a jump leaves the ground (a lane change in the air stays a jump); a slide may start
+    // in the air, dropping fast.
+    me_.grounded = me_.phase == Phase::Jump ? !me_.tookOff : me_.phase == Phase::Slide ? !up : true;
+    if (me_.grounded) {
+        me_.groundY = arcY;
+        me_.vy = 0.0f;
     }
-    if (me_.grounded) me_.groundY = me_.pos.y;
-    me_.sliding = state == StateID::Down;
-    me_.slideTime = me_.sliding ? now - slideStart_ : 0.0f;
-    me_.leaning = state == StateID::MoveLeft || state == StateID::MoveRight;
+    me_.y = std::max(0.0f, arcY - me_.groundY);
     me_.speed = std::max(pc->currentSpeed, 1.0f);
     me_.lane = LaneIndex(pc->positionStand);
     me_.wantsJumps = me_.wantsJumpOvers = me_.wantsTricks = false;
@@ -218,8 +243,7 @@ void RunnerBot::Look() {
                 s.max = b.max() + eng::Vec3(sweepX, 0.0f, -lead);
                 s.vz = vz;
                 s.vx = vx;
-                s.roll = ob->type == ObstacleType::Obstacle_Roll;
-                s.deadly = ob->type == ObstacleType::Missile;
+                s.type = ob->type;
                 seen_.push_back(s);
             } else if (go.GetComponent<JumpOverTrigger>() && goodies_.size() < kMaxGoodies) {
                 goodies_.push_back({b.center, me_.wantsJumpOvers ? 8.0f : 0.0f, true, false});

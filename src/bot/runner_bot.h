@@ -15,6 +15,9 @@
 #include "engine/core/math.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
+#include "src/items/item_catalog.h"
+#include "src/player/jump_curve.h"
+#include "src/track/pattern_check.h"
 
 struct BotSettings {
     float reaction = 0.25f;  // seconds from seeing something to the finger moving
@@ -42,14 +45,15 @@ public:
 
     // Gestures the planner can make.
     enum class Move { Left, Right, Up, Down };
+    // What the runner is doing, as its motion shows.
+    enum class Phase { Run, Side, Jump, Slide };
 
     // What the bot sees of one obstacle volume, in world units, and how fast it comes closer.
     struct Seen {
         eng::Vec3 min{0.0f}, max{0.0f};
         float vz = 0.0f;  // along z (negative: coming at the runner)
         float vx = 0.0f;  // across (dogs)
-        bool roll = false;       // a slide passes under it
-        bool deadly = true;      // every touch crashes (missiles, flight)
+        ObstacleType type = ObstacleType::Obstacle;  // decides what a touch does, by zone
     };
     struct Goody {
         eng::Vec3 at{0.0f};
@@ -70,6 +74,7 @@ private:
     struct Outcome {
         float crashAt = 1e9f;  // seconds until the first touch, 1e9 when none
         float worth = 0.0f;    // coins, pickups and mission moves collected on the way
+        int bumps = 0;         // stumbles on the way (a second one within 10 s crashes)
     };
 
     void Look();
@@ -98,21 +103,28 @@ private:
     struct Runner {
         bool live = false;
         bool grounded = true;
-        bool sliding = false;
-        bool leaning = false;
-        float slideTime = 0.0f;
+        Phase phase = Phase::Run;
+        bool sideLeft = false;
+        int phaseFrames = 0;      // frames the runner has been in its phase
+        bool tookOff = false;     // a jump already off the ground
+        bool hover = false;       // on the hoverboard (its clips take off a frame later)
+        bool shaken = false;      // stumbled less than 10 s ago: the next stumble is a fall
         eng::Vec3 pos{0.0f};
+        float y = 0.0f;           // over the ground, without the jump clip's lift
         float vy = 0.0f;
-        float takeOffIn = -1.0f;  // a jump about to leave the ground
         float groundY = 0.0f;
         float speed = 0.0f;
         int lane = 1;  // 0 left, 1 middle, 2 right
-        float laneOffset = 1.8f;
-        float laneRate = 10.0f;
         bool wantsJumps = false, wantsJumpOvers = false, wantsTricks = false;
     } me_;
     int overFrames_ = 0;
     float lastY_ = 0.0f;
-    float slideStart_ = -1.0f;
-    float jumpStart_ = -1.0f;
+    int lastState_ = -1;
+    float stateStart_ = -1.0f;
+    // How the runner moves, read once from the game's clip sets (skateboard, hoverboard).
+    bool figuresRead_ = false;
+    RunnerFigures figures_[2];
+    JumpCurve curves_[2];
+    const RunnerFigures& Fig() const { return figures_[me_.hover ? 1 : 0]; }
+    const JumpCurve& Curve() const { return curves_[me_.hover ? 1 : 0]; }
 };
