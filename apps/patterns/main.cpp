@@ -82,22 +82,29 @@ int ModeIdOf(PatternList l, int index) {
     }
 }
 
-// One pattern at one speed, with the way found (for tuning a pattern).
-int CheckOne(Loaded& l, const std::string& listName, int pattern, float speed, float dogLead, bool hoverboard) {
-    PatternList pl;
+// Pattern `pattern` (1-based) of the list named `listName`; null, said on stderr, when there is none.
+const ItemPattern* FindPattern(Loaded& l, const std::string& listName, int pattern, PatternList& pl) {
     if (!PatternListFromText(listName, pl)) {
         std::fprintf(stderr, "runner-patterns: --list: no list named \"%s\"\n", listName.c_str());
-        return kBadArgument;
+        return nullptr;
     }
     auto list = ListOf(l.lib, pl);
     if (pattern < 1 || static_cast<size_t>(pattern) > list.size()) {
         std::fprintf(stderr, "runner-patterns: --pattern: %s has patterns 1 to %zu\n", listName.c_str(), list.size());
-        return kBadArgument;
+        return nullptr;
     }
+    return &list[static_cast<size_t>(pattern - 1)];
+}
+
+// One pattern at one speed, with the way found (for tuning a pattern).
+int CheckOne(Loaded& l, const std::string& listName, int pattern, float speed, float dogLead, bool hoverboard) {
+    PatternList pl;
+    const ItemPattern* found = FindPattern(l, listName, pattern, pl);
+    if (!found) return kBadArgument;
     CheckOptions opt;
     opt.figures = hoverboard ? l.hoverFigures : l.figures;
     opt.wantPath = true;
-    const ItemPattern& p = list[static_cast<size_t>(pattern - 1)];
+    const ItemPattern& p = *found;
     if (speed <= 0.0f) speed = LowestSpeed(l, pl, pattern - 1);
     PassResult r = SearchPass(p, l.cat, pl, speed, dogLead, opt);
     std::printf("%s %d (%s) at speed %g: %s (entry lanes with a clean way: %s%s%s)%s\n", listName.c_str(), pattern,
@@ -179,16 +186,9 @@ int Draw(Loaded& l, const std::string& listName, int pattern, int level, unsigne
                                 opt.speed, level == 0 || level > 5 ? fmt::format(", seed {}", seed) : "");
     } else {
         PatternList pl;
-        if (!PatternListFromText(listName, pl)) {
-            std::fprintf(stderr, "runner-patterns: --list: no list named \"%s\"\n", listName.c_str());
-            return kBadArgument;
-        }
-        auto list = ListOf(l.lib, pl);
-        if (pattern < 1 || static_cast<size_t>(pattern) > list.size()) {
-            std::fprintf(stderr, "runner-patterns: --pattern: %s has patterns 1 to %zu\n", listName.c_str(), list.size());
-            return kBadArgument;
-        }
-        const ItemPattern& p = list[static_cast<size_t>(pattern - 1)];
+        const ItemPattern* found = FindPattern(l, listName, pattern, pl);
+        if (!found) return kBadArgument;
+        const ItemPattern& p = *found;
         segs.push_back({&p, 0.0f, p.length, 1.0f, fmt::format("{} {}", listName, pattern)});
         opt.speed = speed > 0.0f ? speed : LowestSpeed(l, pl, pattern - 1);
         int id = ModeIdOf(pl, pattern - 1);

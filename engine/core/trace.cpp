@@ -39,15 +39,7 @@ void TraceOut::Vec3(double x, double y, double z) {
     b_.push_back(']');
 }
 
-void TraceOut::Vec3(float x, float y, float z) {
-    b_.push_back('[');
-    Float(x);
-    b_.push_back(',');
-    Float(y);
-    b_.push_back(',');
-    Float(z);
-    b_.push_back(']');
-}
+void TraceOut::Vec3(float x, float y, float z) { Vec3(static_cast<double>(x), static_cast<double>(y), static_cast<double>(z)); }
 
 bool TraceWriter::Open(const std::string& path) {
     file_ = std::fopen(path.c_str(), "w");

@@ -24,7 +24,10 @@ struct CharacterController::Frame {
     float cosLimit;     // ground when a contact normal's y reaches this
 };
 
-CharacterController::CharacterController() { obstacles_.reserve(64); }
+CharacterController::CharacterController() {
+    isCharacter_ = true;
+    obstacles_.reserve(64);
+}
 CharacterController::~CharacterController() = default;
 
 void CharacterController::SetRadius(float r) {

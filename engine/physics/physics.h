@@ -118,12 +118,15 @@ public:
     bool UsesFrameCalls() const override { return false; }
     // Serial number, unique for the life of the process.
     uint32_t colliderId() const { return id_; }
+    // The character capsule (known without a cast: the trigger pass asks every frame).
+    bool isCharacter() const { return isCharacter_; }
 
 private:
     friend class PhysicsWorld;
     friend class CharacterController;
     uint32_t id_ = 0;
     int registryIndex_ = -1;
+    bool isCharacter_ = false;
 };
 
 class BoxCollider final : public Collider {

@@ -104,7 +104,7 @@ void PhysicsWorld::Gather() {
         Entry& e = entries_.emplace_back();
         e.collider = c;
         c->BuildShape(e.shape);
-        if (auto* cc = dynamic_cast<CharacterController*>(c)) SweepCapsule(*cc, e.shape);
+        if (c->isCharacter()) SweepCapsule(static_cast<CharacterController&>(*c), e.shape);
         e.box = phys::ShapeBounds(e.shape);
         e.lo = e.box.min();
         e.hi = e.box.max();

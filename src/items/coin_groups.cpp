@@ -14,6 +14,18 @@ eng::GameObject* TakeCoin() {
     return pool ? pool->GetOne() : nullptr;
 }
 
+void ReturnCoin(eng::GameObject* coin);
+
+// Every placed coin of a line or an arc back to the pool.
+template <size_t N>
+void ReturnAll(std::array<eng::Ref<eng::GameObject>, N>& coins, int& count) {
+    for (int i = 0; i < count; ++i) {
+        if (eng::GameObject* coin = coins[static_cast<size_t>(i)].get()) ReturnCoin(coin);
+        coins[static_cast<size_t>(i)] = {};
+    }
+    count = 0;
+}
+
 void ReturnCoin(eng::GameObject* coin) {
     coin->transform().SetParent(nullptr);
     coin->transform().SetLocalRotation(eng::Quat(1, 0, 0, 0));
@@ -46,13 +58,7 @@ void CoinLine::Show() {
     ItemLength(length);
 }
 
-void CoinLine::HideCoins() {
-    for (int i = 0; i < coinsNum; ++i) {
-        if (eng::GameObject* coin = activeCoins[static_cast<size_t>(i)].get()) ReturnCoin(coin);
-        activeCoins[static_cast<size_t>(i)] = {};
-    }
-    coinsNum = 0;
-}
+void CoinLine::HideCoins() { ReturnAll(activeCoins, coinsNum); }
 
 void CoinLine::OnInvisible() {
     HideCoins();
@@ -88,11 +94,7 @@ void CoinCurve::Lay(float h, float L) {
 }
 
 void CoinCurve::OnInvisible() {
-    for (int i = 0; i < coinsNum; ++i) {
-        if (eng::GameObject* coin = activeCoins[static_cast<size_t>(i)].get()) ReturnCoin(coin);
-        activeCoins[static_cast<size_t>(i)] = {};
-    }
-    coinsNum = 0;
+    ReturnAll(activeCoins, coinsNum);
     GameItem::OnInvisible();
 }
 

@@ -65,13 +65,13 @@ void GameItemManager::Awake() {
     RegisterItemTemplates(catalog_);
     itemPools_.resize(kItemKinds);
     for (int i = 0; i < kItemKinds; ++i) {
-        const ItemSpec& spec = catalog_.items[static_cast<size_t>(i)];
-        if (!spec.present) continue;
+        const ItemDef& def = catalog_.items[static_cast<size_t>(i)];
+        if (!def.present) continue;
         std::string path = ItemTemplatePath(static_cast<ItemName>(i));
         itemTemplates[static_cast<size_t>(i)] = eng::Resources::Load(path);
-        ItemPoolsSize[static_cast<size_t>(i)] = spec.pool;
+        ItemPoolsSize[static_cast<size_t>(i)] = def.pool;
         if (itemTemplates[static_cast<size_t>(i)])
-            itemPools_[static_cast<size_t>(i)] = std::make_unique<ItemPool>(itemTemplates[static_cast<size_t>(i)], spec.pool);
+            itemPools_[static_cast<size_t>(i)] = std::make_unique<ItemPool>(itemTemplates[static_cast<size_t>(i)], def.pool);
     }
     for (const std::string& p : catalog_.patchModels) patchPools_.push_back(MakePool(p, 4));
     for (const std::string& p : catalog_.boostModels) boostPools_.push_back(MakePool(p, 4));

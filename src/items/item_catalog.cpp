@@ -65,7 +65,7 @@ std::optional<ObstacleType> TypeFromText(const std::string& s) {
     return std::nullopt;
 }
 
-bool ParseVolume(const json& j, VolumeSpec& v, std::string& why) {
+bool ParseVolume(const json& j, VolumeDef& v, std::string& why) {
     if (!j.is_object()) {
         why = "a volume is not an object";
         return false;
@@ -133,7 +133,7 @@ std::optional<eng::Vec4> Colour(const json& j) {
                      static_cast<float>(v & 0xff) / 255.0f, 1.0f);
 }
 
-bool ParseItem(const json& j, ItemSpec& s, std::string& why) {
+bool ParseItem(const json& j, ItemDef& s, std::string& why) {
     if (!j.is_object()) {
         why = "not an object";
         return false;
@@ -183,7 +183,7 @@ bool ParseItem(const json& j, ItemSpec& s, std::string& why) {
 }
 }  // namespace
 
-bool ParseVolumes(const json& list, std::vector<VolumeSpec>& out, std::string& why) {
+bool ParseVolumes(const json& list, std::vector<VolumeDef>& out, std::string& why) {
     out.clear();
     if (!list.is_array()) {
         why = "'volumes' is not a list";

@@ -28,7 +28,7 @@ enum class ObstacleType { Obstacle = 0, Obstacle_Roll = 1, Missile = 2, Car = 3 
 
 enum class VolumeKind { Obstacle, Pickup, JumpOver, Trick, ReadyToJump, TallBuilding, Slope, SlopeFailed, Ground };
 
-struct VolumeSpec {
+struct VolumeDef {
     VolumeKind kind = VolumeKind::Obstacle;
     eng::Vec3 center{0.0f};
     eng::Vec3 size{1.0f};
@@ -42,7 +42,7 @@ struct VolumeSpec {
 
 enum class MoverKind { None, Car, Dog, Missile };
 
-struct ItemSpec {
+struct ItemDef {
     bool present = false;  // the catalog names this kind (else it has no pool)
     std::string model;     // "Model/..." template drawn for the item; empty for holders
     float length = 1.0f;   // extent along z from the item's position
@@ -52,23 +52,23 @@ struct ItemSpec {
     bool lights = false;                 // two lamps that blink at the runner (vehicles)
     std::vector<eng::Vec4> colors;       // body colours drawn at random, once per copy
     std::optional<eng::Vec3> roofCoins;  // a coin line on the roof: (x, y, length)
-    std::vector<VolumeSpec> volumes;
+    std::vector<VolumeDef> volumes;
 };
 
 struct ItemCatalog {
-    std::array<ItemSpec, kItemKinds> items{};
+    std::array<ItemDef, kItemKinds> items{};
     std::vector<std::string> boostModels;  // boost kinds 1 to 4
     std::vector<std::string> patchModels;  // piece indexes 0 to 4
     std::vector<std::string> shootModels;
     std::vector<std::string> boxModels;  // silver, gold, black chests
 
-    const ItemSpec& operator[](ItemName n) const { return items[static_cast<size_t>(n)]; }
+    const ItemDef& operator[](ItemName n) const { return items[static_cast<size_t>(n)]; }
 
     static constexpr const char* kPath = "track/items.json";
 };
 
 // A "volumes" list of a catalog entry (items and blocks share the shape of a volume).
-bool ParseVolumes(const nlohmann::json& list, std::vector<VolumeSpec>& out, std::string& why);
+bool ParseVolumes(const nlohmann::json& list, std::vector<VolumeDef>& out, std::string& why);
 // Reads the catalog text; false with `error` naming the entry and the fault.
 bool ParseItemCatalog(const std::string& json, ItemCatalog& out, std::string& error);
 // Reads track/items.json from the content folder.

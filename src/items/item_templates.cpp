@@ -20,7 +20,7 @@ eng::GameObject* FindDeep(eng::Transform& t, std::string_view name) {
     return nullptr;
 }
 
-eng::BoxCollider* Box(eng::GameObject* go, const VolumeSpec& v, bool trigger) {
+eng::BoxCollider* Box(eng::GameObject* go, const VolumeDef& v, bool trigger) {
     auto* box = go->AddComponent<eng::BoxCollider>();
     box->isTrigger = trigger;
     box->center = v.center;
@@ -28,13 +28,13 @@ eng::BoxCollider* Box(eng::GameObject* go, const VolumeSpec& v, bool trigger) {
     return box;
 }
 
-eng::GameObject* VolumeObject(eng::GameObject* root, const char* name, const VolumeSpec& v, bool trigger) {
+eng::GameObject* VolumeObject(eng::GameObject* root, const char* name, const VolumeDef& v, bool trigger) {
     eng::GameObject* go = eng::GameObject::Create(name, &root->transform());
     if (v.euler != eng::Vec3(0.0f)) {
         // A tilted box turns about its own centre.
         go->transform().SetLocalPosition(v.center);
         go->transform().SetLocalEulerAngles(v.euler);
-        VolumeSpec local = v;
+        VolumeDef local = v;
         local.center = eng::Vec3(0.0f);
         Box(go, local, trigger);
     } else {
@@ -43,14 +43,14 @@ eng::GameObject* VolumeObject(eng::GameObject* root, const char* name, const Vol
     return go;
 }
 
-GameItem* AddItemComponent(eng::GameObject* root, ItemName kind, const ItemSpec& spec) {
+GameItem* AddItemComponent(eng::GameObject* root, ItemName kind, const ItemDef& def) {
     switch (kind) {
         case ItemName::Boost: return root->AddComponent<BoostItem>();
         case ItemName::Coin: return root->AddComponent<Coin>();
         case ItemName::CoinLine: return root->AddComponent<CoinLine>();
         case ItemName::CoinCurve: return root->AddComponent<CoinCurve>();
         case ItemName::Car3:
-            if (spec.roofCoins) return root->AddComponent<CarWithCoin>();
+            if (def.roofCoins) return root->AddComponent<CarWithCoin>();
             return root->AddComponent<Obstacle>();
         case ItemName::Dog1: return root->AddComponent<DogMove>();
         case ItemName::Target:
@@ -63,11 +63,11 @@ GameItem* AddItemComponent(eng::GameObject* root, ItemName kind, const ItemSpec&
     }
 }
 
-void AddMover(eng::GameObject* root, const ItemSpec& spec) {
-    switch (spec.mover) {
+void AddMover(eng::GameObject* root, const ItemDef& def) {
+    switch (def.mover) {
         case MoverKind::Car: {
             auto* car = root->AddComponent<CarMove>();
-            if (spec.lights) {
+            if (def.lights) {
                 car->carLight1 = FindDeep(root->transform(), "Light1");
                 car->carLight2 = FindDeep(root->transform(), "Light2");
             }
@@ -76,45 +76,45 @@ void AddMover(eng::GameObject* root, const ItemSpec& spec) {
         case MoverKind::Missile: root->AddComponent<MissileMove>(); break;
         default: break;
     }
-    if (!spec.colors.empty()) root->AddComponent<CarColor>()->carColors = spec.colors;
+    if (!def.colors.empty()) root->AddComponent<CarColor>()->carColors = def.colors;
 }
 
-void AddRoofCoins(eng::GameObject* root, const ItemSpec& spec) {
+void AddRoofCoins(eng::GameObject* root, const ItemDef& def) {
     auto* cwc = root->GetComponent<CarWithCoin>();
-    if (!cwc || !spec.roofCoins) return;
+    if (!cwc || !def.roofCoins) return;
     eng::GameObject* line = eng::GameObject::Create("RoofCoins", &root->transform());
-    float len = spec.roofCoins->z;
-    line->transform().SetLocalPosition({spec.roofCoins->x, spec.roofCoins->y, -len * 0.5f});
+    float len = def.roofCoins->z;
+    line->transform().SetLocalPosition({def.roofCoins->x, def.roofCoins->y, -len * 0.5f});
     auto* cl = line->AddComponent<CoinLine>();
     cl->length = len;
     cl->itemName = ItemName::CoinLine;
     cwc->coinLine = cl;
 }
 
-eng::GameObject* BuildItem(ItemName kind, const ItemSpec& spec, eng::Transform* parent) {
+eng::GameObject* BuildItem(ItemName kind, const ItemDef& def, eng::Transform* parent) {
     eng::GameObject* root = eng::GameObject::Create(std::string(ItemNameText(kind)), parent);
     eng::GameObject* model = nullptr;
-    if (!spec.model.empty()) {
-        if (const eng::Template* t = eng::Resources::Load(spec.model)) model = eng::Instantiate(t, &root->transform());
+    if (!def.model.empty()) {
+        if (const eng::Template* t = eng::Resources::Load(def.model)) model = eng::Instantiate(t, &root->transform());
     }
     // A coin's model spins, not the coin: its pickup box stays square to the track.
     if (kind == ItemName::Coin) (model ? model : root)->AddComponent<Rotation>()->rotateSpeed = 180.0f;
-    GameItem* item = AddItemComponent(root, kind, spec);
+    GameItem* item = AddItemComponent(root, kind, def);
     item->itemName = kind;
-    item->CanBeShoot = spec.canBeShoot;
-    item->ItemLength(spec.length);
-    if (auto* ob = dynamic_cast<Obstacle*>(item)) ob->length = spec.length;
-    AddVolumes(root, spec.volumes, kind);
-    AddMover(root, spec);
-    AddRoofCoins(root, spec);
+    item->CanBeShoot = def.canBeShoot;
+    item->ItemLength(def.length);
+    if (auto* ob = dynamic_cast<Obstacle*>(item)) ob->length = def.length;
+    AddVolumes(root, def.volumes, kind);
+    AddMover(root, def);
+    AddRoofCoins(root, def);
     return root;
 }
 }  // namespace
 
 std::string ItemTemplatePath(ItemName kind) { return fmt::format("Item/{}", ItemNameText(kind)); }
 
-void AddVolumes(eng::GameObject* root, const std::vector<VolumeSpec>& volumes, ItemName kind) {
-    for (const VolumeSpec& v : volumes) {
+void AddVolumes(eng::GameObject* root, const std::vector<VolumeDef>& volumes, ItemName kind) {
+    for (const VolumeDef& v : volumes) {
         switch (v.kind) {
             case VolumeKind::Pickup: Box(root, v, true); break;
             case VolumeKind::Obstacle: {
@@ -149,9 +149,9 @@ void AddVolumes(eng::GameObject* root, const std::vector<VolumeSpec>& volumes, I
 
 void RegisterItemTemplates(const ItemCatalog& catalog) {
     for (int i = 0; i < kItemKinds; ++i) {
-        const ItemSpec& spec = catalog.items[static_cast<size_t>(i)];
-        if (!spec.present) continue;
+        const ItemDef& def = catalog.items[static_cast<size_t>(i)];
+        if (!def.present) continue;
         ItemName kind = static_cast<ItemName>(i);
-        eng::Resources::RegisterTemplate(ItemTemplatePath(kind), [kind, spec](eng::Transform* parent) { return BuildItem(kind, spec, parent); });
+        eng::Resources::RegisterTemplate(ItemTemplatePath(kind), [kind, def](eng::Transform* parent) { return BuildItem(kind, def, parent); });
     }
 }

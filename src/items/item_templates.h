@@ -16,4 +16,4 @@ std::string ItemTemplatePath(ItemName kind);
 // Registers (or replaces) the template of every kind the catalog names.
 void RegisterItemTemplates(const ItemCatalog& catalog);
 // Adds the volumes under `root` (pickups on the root itself, the rest as child objects).
-void AddVolumes(eng::GameObject* root, const std::vector<VolumeSpec>& volumes, ItemName kind);
+void AddVolumes(eng::GameObject* root, const std::vector<VolumeDef>& volumes, ItemName kind);

@@ -36,7 +36,7 @@ void Send(eng::Collider& other, MsgType m) {
 }  // namespace
 
 PlayerController* RunnerBody(eng::Collider& other) {
-    if (!dynamic_cast<eng::CharacterController*>(&other)) return nullptr;
+    if (!other.isCharacter()) return nullptr;
     return other.gameObject().GetComponent<PlayerController>();
 }
 

@@ -25,13 +25,11 @@ constexpr size_t kRing = 16;
 std::array<ContactEvent, kRing> contacts;
 std::array<PickupEvent, kRing> pickups;
 size_t contactNext = 0, pickupNext = 0;
-long long contactTotal = 0, pickupTotal = 0;
 
 long long Frame() { return static_cast<long long>(eng::Time::frameCount()); }
 
 void Add(const ContactEvent& e) {
     contacts[contactNext++ % kRing] = e;
-    ++contactTotal;
 }
 }  // namespace
 
@@ -42,7 +40,6 @@ void Contact(ItemName kind, XColliderPos x, YColliderPos y, ZColliderPos z, Cont
 void Crash(ItemName kind, ContactOutcome outcome) { Add({Frame(), kind, false, {}, {}, {}, outcome}); }
 void Pickup(const char* what) {
     pickups[pickupNext++ % kRing] = {Frame(), what};
-    ++pickupTotal;
 }
 
 // Oldest first, only this frame's.
@@ -92,7 +89,4 @@ bool LastContact(LastTouch& out) {
     out.outcome = ContactOutcomeText(e.outcome);
     return true;
 }
-
-long long ContactCount() { return contactTotal; }
-long long PickupCount() { return pickupTotal; }
 }  // namespace track_events

@@ -31,7 +31,4 @@ struct LastTouch {
     const char* outcome = "";
 };
 bool LastContact(LastTouch& out);
-// Contacts and pickups recorded so far in this process (tests, benchmarks).
-long long ContactCount();
-long long PickupCount();
 }  // namespace track_events

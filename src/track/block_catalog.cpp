@@ -20,7 +20,7 @@ std::optional<BuildingType> TypeFromText(const std::string& s) {
     return std::nullopt;
 }
 
-bool ParseBlock(const json& j, BlockSpec& b, std::string& why) {
+bool ParseBlock(const json& j, BlockDef& b, std::string& why) {
     if (!j.is_object()) {
         why = "not an object";
         return false;
@@ -63,7 +63,7 @@ bool ParseBlockCatalog(const std::string& text, BlockCatalog& out, std::string& 
     BlockCatalog c;
     std::string why;
     for (size_t i = 0; i < doc["blocks"].size(); ++i) {
-        BlockSpec b;
+        BlockDef b;
         try {
             if (!ParseBlock(doc["blocks"][i], b, why)) {
                 error = fmt::format("block {}: {}", i, why);

@@ -21,17 +21,17 @@ enum class BuildingType {
     Cloud = 10,
 };
 
-struct BlockSpec {
+struct BlockDef {
     int index = 0;  // block number within its type (0 to 5 for street blocks)
     BuildingType type = BuildingType::CityBuilding;
     float length = 0.0f;
     int pool = 0;
     std::string model;
-    std::vector<VolumeSpec> volumes;
+    std::vector<VolumeDef> volumes;
 };
 
 struct BlockCatalog {
-    std::vector<BlockSpec> blocks;  // by pool index: street blocks 0 to 5, then 6 up by type
+    std::vector<BlockDef> blocks;  // by pool index: street blocks 0 to 5, then 6 up by type
 
     static constexpr const char* kPath = "track/blocks.json";
 };

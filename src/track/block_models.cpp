@@ -401,11 +401,11 @@ GameObject* BuildSlope(Kit& k, bool up, Transform* parent) {
     return root;
 }
 
-struct StreetSpec {
+struct StreetLayout {
     const char* name;
     float length;
 };
-constexpr StreetSpec kStreets[] = {{"Street15", 15.0f}, {"Street30", 30.0f}, {"Street20", 20.0f},
+constexpr StreetLayout kStreets[] = {{"Street15", 15.0f}, {"Street30", 30.0f}, {"Street20", 20.0f},
                                    {"Street40", 40.0f}, {"Street45", 45.0f}, {"Street50", 50.0f}};
 
 }  // namespace

@@ -18,7 +18,7 @@
 namespace {
 std::string BlockPath(int i) { return fmt::format("Block/{}", i); }
 
-eng::GameObject* BuildBlock(const BlockSpec& b, eng::Transform* parent) {
+eng::GameObject* BuildBlock(const BlockDef& b, eng::Transform* parent) {
     eng::GameObject* root = eng::GameObject::Create(fmt::format("Block{}_{}", static_cast<int>(b.type), b.index), parent);
     if (!b.model.empty())
         if (const eng::Template* t = eng::Resources::Load(b.model)) eng::Instantiate(t, &root->transform());
@@ -33,7 +33,7 @@ eng::GameObject* BuildBlock(const BlockSpec& b, eng::Transform* parent) {
 
 void RegisterBlockTemplates(const BlockCatalog& catalog) {
     for (size_t i = 0; i < catalog.blocks.size(); ++i) {
-        BlockSpec b = catalog.blocks[i];
+        BlockDef b = catalog.blocks[i];
         eng::Resources::RegisterTemplate(BlockPath(static_cast<int>(i)), [b](eng::Transform* parent) { return BuildBlock(b, parent); });
     }
 }

@@ -62,7 +62,6 @@ public:
 
     int LaidCount() const { return activeBuildingQueue.Count(); }
     int PoolMisses() const { return misses_; }
-    int PoolCount() const { return static_cast<int>(pools_.size()); }
 
     // The catalog the next placer uses instead of the content folder's (tests); null clears.
     static void UseCatalog(const BlockCatalog* catalog);

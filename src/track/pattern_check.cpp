@@ -29,19 +29,19 @@ struct MoverFigures {
     float lead = 0.0f;   // waits this far beyond its pattern z
 };
 
-MoverFigures MoverOf(const ItemSpec& spec, float extend) {
+MoverFigures MoverOf(const ItemDef& def, float extend) {
     int t = static_cast<int>(extend);
-    if (spec.mover == MoverKind::Car) {
+    if (def.mover == MoverKind::Car) {
         if (t == 1) return {8.0f, 20.0f};
         if (t == 2) return {16.0f, 30.0f};
-    } else if (spec.mover == MoverKind::Missile) {
+    } else if (def.mover == MoverKind::Missile) {
         if (t == 1) return {10.0f, 30.0f};
         if (t == 2) return {20.0f, 40.0f};
     }
     return {};
 }
 
-bool IsVehicleLike(const ItemSpec& s) { return s.mover == MoverKind::Car || s.mover == MoverKind::Missile; }
+bool IsVehicleLike(const ItemDef& s) { return s.mover == MoverKind::Car || s.mover == MoverKind::Missile; }
 
 // A trigger volume of the pattern in pattern space, with its motion.
 struct Solid {
@@ -61,11 +61,11 @@ std::vector<Solid> BuildSolids(const ItemPattern& p, const ItemCatalog& cat, flo
     std::vector<Solid> out;
     for (size_t i = 0; i < p.itemArray.size(); ++i) {
         const ItemInfo& it = p.itemArray[i];
-        const ItemSpec& spec = cat[it.name];
-        if (!spec.present) continue;
+        const ItemDef& def = cat[it.name];
+        if (!def.present) continue;
         eng::Vec3 at(it.position.x * xFactor, it.position.y, it.position.z);
-        MoverFigures m = MoverOf(spec, it.extend);
-        for (const VolumeSpec& v : spec.volumes) {
+        MoverFigures m = MoverOf(def, it.extend);
+        for (const VolumeDef& v : def.volumes) {
             if (v.kind != VolumeKind::Obstacle && v.kind != VolumeKind::Trick) continue;
             Solid s;
             s.kind = v.kind;
@@ -77,12 +77,12 @@ std::vector<Solid> BuildSolids(const ItemPattern& p, const ItemCatalog& cat, flo
             s.itemZ = it.position.z;
             s.item = static_cast<int>(i);
             if (m.speed > 0.0f) {
-                s.mover = spec.mover;
+                s.mover = def.mover;
                 s.speed = m.speed;
                 s.mn.z += m.lead;
                 s.mx.z += m.lead;
                 s.triggerZ = it.position.z - speed * m.lead / m.speed;
-            } else if (spec.mover == MoverKind::Dog) {
+            } else if (def.mover == MoverKind::Dog) {
                 s.mover = MoverKind::Dog;
                 s.speed = 2.0f;
                 s.triggerZ = it.position.z - dogLead * speed;
@@ -720,10 +720,10 @@ std::vector<PatternIssue> CheckPlacement(const ItemPattern& p, int index, const 
     std::vector<Box> walls;
     for (size_t i = 0; i < p.itemArray.size(); ++i) {
         const ItemInfo& it = p.itemArray[i];
-        const ItemSpec& spec = cat[it.name];
-        if (spec.mover != MoverKind::None && MoverOf(spec, it.extend).speed > 0.0f) continue;
-        if (spec.mover == MoverKind::Dog) continue;
-        for (const VolumeSpec& v : spec.volumes)
+        const ItemDef& def = cat[it.name];
+        if (def.mover != MoverKind::None && MoverOf(def, it.extend).speed > 0.0f) continue;
+        if (def.mover == MoverKind::Dog) continue;
+        for (const VolumeDef& v : def.volumes)
             if (v.kind == VolumeKind::Obstacle)
                 walls.push_back({it.position + v.center - v.size * 0.5f, it.position + v.center + v.size * 0.5f,
                                  static_cast<int>(i)});
@@ -738,10 +738,10 @@ std::vector<PatternIssue> CheckPlacement(const ItemPattern& p, int index, const 
     float firstObstacle = kInf, lastObstacleEnd = -kInf;
     for (size_t i = 0; i < p.itemArray.size(); ++i) {
         const ItemInfo& it = p.itemArray[i];
-        const ItemSpec& spec = cat[it.name];
+        const ItemDef& def = cat[it.name];
         const float z = it.position.z;
         const std::string name(ItemNameText(it.name));
-        if (!spec.present) {
+        if (!def.present) {
             fail(z, fmt::format("{} has no entry in the item catalog, so the game never places it", name));
             continue;
         }
@@ -755,20 +755,20 @@ std::vector<PatternIssue> CheckPlacement(const ItemPattern& p, int index, const 
             fail(z, "a Target outside the shooting and begin patterns gives a shooting mission nothing to count", true);
         const bool sky = list == PatternList::Fly || list == PatternList::FlyBonus;
         bool ramp = false;
-        for (const VolumeSpec& v : spec.volumes) ramp |= v.kind == VolumeKind::Trick;
-        if (sky && (ramp || spec.mover != MoverKind::None))
+        for (const VolumeDef& v : def.volumes) ramp |= v.kind == VolumeKind::Trick;
+        if (sky && (ramp || def.mover != MoverKind::None))
             fail(z, fmt::format("{} in a flight pattern: nothing drives, crosses or does tricks above the clouds", name), true);
         if (it.name == ItemName::Boost && (it.extend < 0.0f || it.extend > 4.0f || it.extend != std::floor(it.extend)))
             fail(z, fmt::format("Boost kind {:g} is not 0 (a roll) or 1 to 4", it.extend));
-        if (IsVehicleLike(spec) || spec.mover == MoverKind::Dog) {
+        if (IsVehicleLike(def) || def.mover == MoverKind::Dog) {
             if (building) fail(z, fmt::format("{} in a building-mode pattern gets no motion set-up", name));
             int e = static_cast<int>(it.extend);
-            if (IsVehicleLike(spec) && (e < 0 || e > 2 || it.extend != static_cast<float>(e)))
+            if (IsVehicleLike(def) && (e < 0 || e > 2 || it.extend != static_cast<float>(e)))
                 fail(z, fmt::format("{} motion {:g} is not 0 (parked), 1 (slow) or 2 (fast)", name, it.extend));
-            MoverFigures m = MoverOf(spec, it.extend);
+            MoverFigures m = MoverOf(def, it.extend);
             if (m.speed > 0.0f) {
                 // It waits `lead` ahead and drives back over its lane: the stretch must be its own.
-                float far = z + m.lead + spec.length;
+                float far = z + m.lead + def.length;
                 if (far > p.length + 0.01f)
                     fail(z, fmt::format("{} waits at z {:g}, beyond the pattern's end {:g}: no room for its run-up", name,
                                         z + m.lead, p.length));
@@ -802,10 +802,10 @@ std::vector<PatternIssue> CheckPlacement(const ItemPattern& p, int index, const 
             }
         }
         bool obstacle = false;
-        for (const VolumeSpec& v : spec.volumes) obstacle |= v.kind == VolumeKind::Obstacle;
+        for (const VolumeDef& v : def.volumes) obstacle |= v.kind == VolumeKind::Obstacle;
         if (obstacle) {
             firstObstacle = std::min(firstObstacle, z);
-            lastObstacleEnd = std::max(lastObstacleEnd, z + spec.length * 0.5f);
+            lastObstacleEnd = std::max(lastObstacleEnd, z + def.length * 0.5f);
         }
     }
     // Every list that is played back to back with others keeps its ends clear.
@@ -830,12 +830,12 @@ std::vector<PatternIssue> CheckPlacement(const ItemPattern& p, int index, const 
                 ItemPattern one;
                 one.length = arc.position.z + L + 3.0f;
                 for (const ItemInfo& other : p.itemArray) {
-                    const ItemSpec& s = cat[other.name];
+                    const ItemDef& s = cat[other.name];
                     if (other.position.z < arc.position.z - 2.0f || other.position.z > arc.position.z + L + 1.0f) continue;
                     if (std::fabs(other.position.x - arc.position.x) > 1.0f) continue;
                     if (s.mover != MoverKind::None) continue;
                     bool solid = false;
-                    for (const VolumeSpec& vs : s.volumes) solid |= vs.kind == VolumeKind::Obstacle;
+                    for (const VolumeDef& vs : s.volumes) solid |= vs.kind == VolumeKind::Obstacle;
                     if (solid) one.itemArray.push_back(other);
                 }
                 // Simulate that one jump in the arc's lane.
@@ -856,7 +856,7 @@ std::vector<PatternIssue> CheckPlacement(const ItemPattern& p, int index, const 
                     zr += v * f.dt;
                     if (tookOff && y <= 0.0f) break;
                     for (const ItemInfo& o : one.itemArray)
-                        for (const VolumeSpec& vs : cat[o.name].volumes) {
+                        for (const VolumeDef& vs : cat[o.name].volumes) {
                             if (vs.kind != VolumeKind::Obstacle) continue;
                             eng::Vec3 mn = o.position + vs.center - vs.size * 0.5f, mx = o.position + vs.center + vs.size * 0.5f;
                             if (arc.position.x + f.radius > mn.x && arc.position.x - f.radius < mx.x && y < mx.y &&
@@ -909,8 +909,8 @@ struct TrackHas {
 
 void Collect(const ItemPattern& p, const ItemCatalog& cat, TrackHas& h) {
     for (const ItemInfo& it : p.itemArray) {
-        const ItemSpec& s = cat[it.name];
-        for (const VolumeSpec& v : s.volumes) {
+        const ItemDef& s = cat[it.name];
+        for (const VolumeDef& v : s.volumes) {
             h.ramps |= v.kind == VolumeKind::Trick;
             h.jumpOvers |= v.kind == VolumeKind::JumpOver;
         }

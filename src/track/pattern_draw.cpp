@@ -144,9 +144,9 @@ struct Layout {
 
 enum class Look { JumpOver, Roll, Wall, Car, Missile, Dog, Roof };
 
-Look LookOf(const ItemSpec& s) {
+Look LookOf(const ItemDef& s) {
     bool jumpOver = false, roll = false, car = false, missile = false;
-    for (const VolumeSpec& v : s.volumes) {
+    for (const VolumeDef& v : s.volumes) {
         jumpOver |= v.kind == VolumeKind::JumpOver;
         roll |= v.kind == VolumeKind::Obstacle && v.type == ObstacleType::Obstacle_Roll;
         car |= v.kind == VolumeKind::Obstacle && v.type == ObstacleType::Car;
@@ -175,7 +175,7 @@ Rgb ColourOf(Look l) {
 
 Rgb Dim(Rgb c) { return {static_cast<uint8_t>(c.r / 2), static_cast<uint8_t>(c.g / 2), static_cast<uint8_t>(c.b / 2)}; }
 
-void DrawItem(Canvas& cv, const Layout& L, const ItemInfo& it, const ItemSpec& spec, float baseZ, float xf,
+void DrawItem(Canvas& cv, const Layout& L, const ItemInfo& it, const ItemDef& def, float baseZ, float xf,
               const DrawOptions& opt) {
     const float x = it.position.x * xf, z = baseZ + it.position.z;
     const int col = L.Column(z);
@@ -218,25 +218,25 @@ void DrawItem(Canvas& cv, const Layout& L, const ItemInfo& it, const ItemSpec& s
         default: break;
     }
     bool ramp = false;
-    for (const VolumeSpec& v : spec.volumes) ramp |= v.kind == VolumeKind::Trick;
+    for (const VolumeDef& v : def.volumes) ramp |= v.kind == VolumeKind::Trick;
     if (ramp) {
-        cv.Ramp(px, py, 0.8f * kPxPerX, spec.length * kPxPerZ + 6, kRamp);
+        cv.Ramp(px, py, 0.8f * kPxPerX, def.length * kPxPerZ + 6, kRamp);
         cv.Text(px - 8, py - 16, fmt::format("T{}", static_cast<int>(it.name) - static_cast<int>(ItemName::Trick01) + 1), kBack, 1);
         return;
     }
     bool anyObstacle = false;
-    for (const VolumeSpec& v : spec.volumes) anyObstacle |= v.kind == VolumeKind::Obstacle;
+    for (const VolumeDef& v : def.volumes) anyObstacle |= v.kind == VolumeKind::Obstacle;
     if (!anyObstacle) {
         cv.Ring(px, py, 4.0f, kText);
         return;
     }
-    Look look = it.name >= ItemName::TiaoLou_GangGin && it.name <= ItemName::TiaoLou_ShouTuiChe ? Look::Roof : LookOf(spec);
+    Look look = it.name >= ItemName::TiaoLou_GangGin && it.name <= ItemName::TiaoLou_ShouTuiChe ? Look::Roof : LookOf(def);
     Rgb c = ColourOf(look);
     int e = static_cast<int>(it.extend);
     bool moving = (look == Look::Car || look == Look::Missile) && (e == 1 || e == 2);
     float lead = 0.0f;
     if (moving) lead = look == Look::Car ? (e == 1 ? 20.0f : 30.0f) : (e == 1 ? 30.0f : 40.0f);
-    for (const VolumeSpec& v : spec.volumes) {
+    for (const VolumeDef& v : def.volumes) {
         if (v.kind != VolumeKind::Obstacle) continue;
         float x0 = x + v.center.x - v.size.x * 0.5f, x1 = x + v.center.x + v.size.x * 0.5f;
         float z0 = z + v.center.z - v.size.z * 0.5f, z1 = z + v.center.z + v.size.z * 0.5f;

@@ -22,10 +22,10 @@ PatternStats ComputeStats(const ItemPattern& p, const ItemCatalog& cat, float lo
         ++st.counts[std::string(ItemNameText(it.name))];
         if (it.name == ItemName::Coin) ++st.coins;
         if (it.name == ItemName::CoinLine && it.extend > 0.0f) st.coins += std::min(64, static_cast<int>(it.extend / 1.5f) + 1);
-        const ItemSpec& s = cat[it.name];
+        const ItemDef& s = cat[it.name];
         Hazard h{it.position.z};
         bool solid = false;
-        for (const VolumeSpec& v : s.volumes) {
+        for (const VolumeDef& v : s.volumes) {
             if (v.kind != VolumeKind::Obstacle) continue;
             solid = true;
             float x0 = it.position.x * xFactor + v.center.x - v.size.x * 0.5f, x1 = x0 + v.size.x;

@@ -33,7 +33,7 @@ protected:
     // Every model path of the item catalog: kinds' models and the four model lists.
     std::vector<std::string> ItemPaths() const {
         std::vector<std::string> out;
-        for (const ItemSpec& s : items.items)
+        for (const ItemDef& s : items.items)
             if (s.present && !s.model.empty()) out.push_back(s.model);
         for (const auto* list : {&items.boostModels, &items.patchModels, &items.shootModels, &items.boxModels})
             out.insert(out.end(), list->begin(), list->end());
@@ -59,7 +59,7 @@ protected:
 
 TEST_F(TrackModelsTest, EveryCatalogPathBuildsADrawnModel) {
     std::vector<std::string> paths = ItemPaths();
-    for (const BlockSpec& b : blocks.blocks) paths.push_back(b.model);
+    for (const BlockDef& b : blocks.blocks) paths.push_back(b.model);
     ASSERT_FALSE(paths.empty());
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
@@ -76,7 +76,7 @@ TEST_F(TrackModelsTest, EveryCatalogPathBuildsADrawnModel) {
 
 TEST_F(TrackModelsTest, VehiclesHaveLampsAndAPaintJobOfTheirOwn) {
     int vehicles = 0;
-    for (const ItemSpec& s : items.items) {
+    for (const ItemDef& s : items.items) {
         if (!s.present || !s.lights) continue;
         SCOPED_TRACE(s.model);
         ++vehicles;
@@ -114,10 +114,10 @@ TEST_F(TrackModelsTest, VehiclesHaveLampsAndAPaintJobOfTheirOwn) {
 // hangs far out of it along the run.
 TEST_F(TrackModelsTest, ObstaclesLookAsBigAsTheirVolumes) {
     int checked = 0;
-    for (const ItemSpec& s : items.items) {
+    for (const ItemDef& s : items.items) {
         if (!s.present || s.model.empty()) continue;
         auto v = std::find_if(s.volumes.begin(), s.volumes.end(),
-                              [](const VolumeSpec& vs) { return vs.kind == VolumeKind::Obstacle; });
+                              [](const VolumeDef& vs) { return vs.kind == VolumeKind::Obstacle; });
         if (v == s.volumes.end()) continue;
         SCOPED_TRACE(s.model);
         ++checked;
@@ -134,7 +134,7 @@ TEST_F(TrackModelsTest, ObstaclesLookAsBigAsTheirVolumes) {
 }
 
 TEST_F(TrackModelsTest, BlocksAreCutFinelyAlongTheRunAndCoverTheirLength) {
-    for (const BlockSpec& b : blocks.blocks) {
+    for (const BlockDef& b : blocks.blocks) {
         SCOPED_TRACE(b.model);
         eng::GameObject* go = Make(b.model);
         ASSERT_NE(go, nullptr);
