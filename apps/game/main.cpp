@@ -228,6 +228,8 @@ int main(int argc, char** argv) {
     pc.screenshotPath = o.screenshot;
     pc.screenshotFrame = o.frames ? o.frames : 60;
     pc.benchmark = o.benchmark;
+    pc.benchmarkJson = o.benchmark && o.json;
+    pc.benchmarkFrames = o.frames;
     std::unique_ptr<eng::Platform> platform;
     if (!o.headless) {
         platform = eng::MakeDesktopPlatform(engine, systems.input, systems.mixer);

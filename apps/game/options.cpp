@@ -50,7 +50,9 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
         ->check(CLI::IsMember({"low", "medium", "high"}));
     app.add_option("--screenshot", o.screenshot, "Render --frames frames, write a PNG to FILE and quit");
     app.add_option("--dump-atlas", o.dumpAtlas, "Write the sprite atlas as a PNG to FILE and quit");
-    app.add_flag("--benchmark", o.benchmark, "Print frames per second and draw calls when the run ends");
+    app.add_flag("--benchmark", o.benchmark, "Print frames per second, frame-time median, p95 and p99, and per frame the draw calls, triangles, "
+                 "instances and bytes uploaded when the run ends (each frame waits until the one before it is drawn; "
+                 "with --json: one JSON object)");
     app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
@@ -95,7 +97,7 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
             },
             "A-B"));
     app.add_option("--seeds", o.seeds, "Seeds per level in the report (default 5)")->check(CLI::Range(1, 1000));
-    app.add_flag("--json", o.json, "The report as one JSON object per line");
+    app.add_flag("--json", o.json, "The report as one JSON object per line (with --benchmark: the benchmark's figures as one JSON object)");
     app.add_option("--soak", o.soak,
                    "Soak run: the bot plays an endless run for MINUTES of game time (deaths revive), printing frame "
                    "times, pool misses, live objects and resident memory per minute (headless; exit 1 when something grew)")

@@ -78,8 +78,29 @@ bool Renderer::Init(std::string& error) {
     return ready_;
 }
 
+void Renderer::EndFrame() {
+    if (!ready_) return;
+    if (inFlight_[0]) {
+        glClientWaitSync(inFlight_[0], GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        glDeleteSync(inFlight_[0]);
+    }
+    inFlight_[0] = inFlight_[1];
+    inFlight_[1] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();  // start drawing it now, while the next frame is built
+}
+
+void Renderer::Finish() {
+    if (!ready_) return;
+    glFinish();
+    for (GLsync& f : inFlight_) {
+        if (f) glDeleteSync(f);
+        f = nullptr;
+    }
+}
+
 void Renderer::Shutdown() {
     if (!ready_) return;
+    Finish();
     for (auto& [uid, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -102,7 +123,7 @@ void Renderer::Shutdown() {
 
 // A frame: clear, each camera lowest depth first, then the canvas over everything.
 void Renderer::DrawFrame(const Engine& e, int width, int height) {
-    drawCalls_ = 0;
+    stats_ = {};
     ++frame_;
     screenW_ = width;
     screenH_ = height;
@@ -145,6 +166,7 @@ void Renderer::DrawCamera(const Camera& cam, const Engine& e, int width, int hei
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(RenderInstance)), inst.data(),
                  GL_STREAM_DRAW);
+    stats_.bytesUploaded += inst.size() * sizeof(RenderInstance);
     glUseProgram(progs_.lit.id);
     SetLitUniforms(e);
     glEnable(GL_DEPTH_TEST);
@@ -188,6 +210,7 @@ void Renderer::DrawProjectors(const Camera& cam, const Engine& e, int width, int
         glBindBuffer(GL_ARRAY_BUFFER, castVbo_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(RenderInstance)), inst.data(),
                      GL_STREAM_DRAW);
+        stats_.bytesUploaded += inst.size() * sizeof(RenderInstance);
         glUseProgram(pr.id);
         glUniformMatrix4fv(pr.view, 1, GL_FALSE, glm::value_ptr(cast_.view));
         glUniformMatrix4fv(pr.proj, 1, GL_FALSE, glm::value_ptr(cast_.projection));
@@ -306,7 +329,8 @@ void Renderer::DrawSky() {
     Uniform(progs_.sky.horizon, rs.skyHorizonColor);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++drawCalls_;
+    ++stats_.drawCalls;
+    ++stats_.triangles;
 }
 
 void Renderer::SetLitUniforms(const Engine& e) {
@@ -351,7 +375,9 @@ void Renderer::DrawBatches(const RenderList& list, GLuint instances, bool transp
                               reinterpret_cast<void*>(base + offsetof(RenderInstance, color)));
         glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.count));
-        ++drawCalls_;
+        ++stats_.drawCalls;
+        stats_.triangles += static_cast<uint64_t>(m->indexCount / 3) * b.count;
+        stats_.instances += b.count;
     }
 }
 
@@ -405,6 +431,7 @@ Renderer::MeshEntry* Renderer::UseMesh(const Mesh& mesh) {
                  static_cast<GLsizeiptr>(valid ? mesh.indices.size() * sizeof(uint32_t) : 0),
                  valid ? mesh.indices.data() : nullptr, GL_STATIC_DRAW);
     m.indexCount = valid ? static_cast<GLsizei>(mesh.indices.size()) : 0;
+    stats_.bytesUploaded += scratch_.size() * sizeof(float) + static_cast<uint64_t>(m.indexCount) * sizeof(uint32_t);
     m.version = mesh.version;
     return m.indexCount > 0 ? &m : nullptr;
 }
@@ -420,6 +447,7 @@ GLuint Renderer::UseTexture(const Texture* t) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  t->pixels.data());
+    stats_.bytesUploaded += static_cast<uint64_t>(t->width) * static_cast<uint64_t>(t->height) * 4;
     GLint filter = t->linearFilter ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

@@ -32,8 +32,21 @@ public:
     void Shutdown();
     // Draws one frame of the engine's scene and the current canvas into a w x h framebuffer.
     void DrawFrame(const Engine& e, int width, int height);
-    // Draw calls of the last frame.
-    int drawCalls() const { return drawCalls_; }
+    // What the last frame sent the driver.
+    struct FrameStats {
+        int drawCalls = 0;
+        uint64_t triangles = 0;
+        uint64_t instances = 0;
+        uint64_t bytesUploaded = 0;  // buffers and textures handed to the driver
+    };
+    const FrameStats& stats() const { return stats_; }
+    int drawCalls() const { return stats_.drawCalls; }
+    // After the swap: marks the frame and waits until the one before it is drawn, so at most
+    // two frames are in flight. A driver whose swap returns at once (an offscreen surface)
+    // would otherwise queue frames without end, and a timer would only see them queued.
+    void EndFrame();
+    // Waits until everything sent so far is drawn.
+    void Finish();
     // Reads the framebuffer as RGBA rows from the top (after DrawFrame, before the swap).
     std::vector<uint8_t> ReadPixels(int width, int height) const;
 
@@ -91,10 +104,11 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Projector*> projectors_;
     GLint screenFbo_ = 0;
+    GLsync inFlight_[2] = {nullptr, nullptr};  // this frame's fence and the one before
     std::vector<float> canvasVerts_;
     std::vector<float> scratch_;
     uint64_t frame_ = 0;
-    int drawCalls_ = 0;
+    FrameStats stats_;
     int screenW_ = 0, screenH_ = 0;
     bool ready_ = false;
 };

@@ -26,8 +26,10 @@ struct PlatformConfig {
     // Write a PNG of the frame `screenshotFrame` to this path (desktop only), then quit.
     std::string screenshotPath;
     uint64_t screenshotFrame = 0;
-    // Frames per second of the frame-rate report in benchmark mode; 0 = off.
+    // Benchmark mode: fixed frames as fast as they can be drawn, a report at the end.
     bool benchmark = false;
+    bool benchmarkJson = false;  // the report as one JSON object
+    uint64_t benchmarkFrames = 0;  // frames expected, to size the timings up front (0: unknown)
 };
 
 class Platform : public System {

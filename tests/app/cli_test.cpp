@@ -197,3 +197,28 @@ TEST_F(Cli, ALongEndlessRunNeverStandsStill) {
     EXPECT_LT(worst, 30);
     EXPECT_GT(lastZ, 4000.0);
 }
+
+TEST_F(Cli, BenchmarkJsonIsOneObjectWhoseRateIsFramesOverTheMeasuredTime) {
+    std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(RUNNER_EXE) + " --config-dir " +
+                      P("cfg") + " --scene 100 --benchmark --json --frames 12 >" + P("out.txt") + " 2>/dev/null";
+    int status = std::system(cmd.c_str());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 1) GTEST_SKIP() << "no offscreen OpenGL here";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(P("out.txt"));
+    std::string line, last;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] == '{') last = line;
+    ASSERT_FALSE(last.empty()) << "no JSON line printed";
+    auto j = nlohmann::json::parse(last);
+    EXPECT_EQ(j["frames"], 11);  // the first frame warms up and is not counted
+    double secs = j["seconds"].get<double>();
+    ASSERT_GT(secs, 0.0);
+    EXPECT_NEAR(j["fps"].get<double>(), 11.0 / secs, 0.01 * 11.0 / secs + 0.01);
+    EXPECT_LE(j["frameMsMedian"].get<double>(), j["frameMsP95"].get<double>());
+    EXPECT_LE(j["frameMsP95"].get<double>(), j["frameMsP99"].get<double>());
+    EXPECT_GT(j["triangles"].get<double>(), 10000.0);  // the busy street draws its buildings
+    EXPECT_GT(j["instances"].get<double>(), 100.0);
+    EXPECT_GT(j["drawCalls"].get<double>(), 1.0);
+    EXPECT_EQ(j["width"], 540);
+    EXPECT_EQ(j["height"], 960);
+}
