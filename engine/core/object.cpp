@@ -23,6 +23,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    TouchPaths();
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);

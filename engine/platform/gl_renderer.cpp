@@ -161,7 +161,11 @@ void Renderer::DrawCamera(const Camera& cam, const Engine& e, int width, int hei
     glScissor(ScissorInt(vp.x), ScissorInt(vp.y), ScissorInt(vp.w), ScissorInt(vp.h));
     glEnable(GL_SCISSOR_TEST);
     Clear(cam);
-    if (list_.batches().empty()) return;
+    const bool sky = cam.clearFlags == CameraClearFlags::Skybox;
+    if (list_.batches().empty()) {
+        if (sky) DrawSky(false);
+        return;
+    }
     const auto& inst = list_.instances();
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(RenderInstance)), inst.data(),
@@ -178,6 +182,13 @@ void Renderer::DrawCamera(const Camera& cam, const Engine& e, int width, int hei
     glDepthMask(GL_TRUE);
     const LitProgram& lit = progs_.lit;
     DrawBatches(list_, instanceVbo_, false, lit.useTex, lit.unlit);
+    if (sky) {
+        // After the opaque pass, only where nothing was drawn: a software rasteriser would
+        // otherwise shade the whole view twice.
+        DrawSky(true);
+        glUseProgram(lit.id);
+        glEnable(GL_CULL_FACE);
+    }
     if (!cam.targetTexture && !projectors_.empty()) {
         DrawProjectors(cam, e, width, height);
         glUseProgram(lit.id);
@@ -297,9 +308,9 @@ Renderer::TargetEntry* Renderer::UseTarget(const RenderTexture& rt) {
 
 void Renderer::Clear(const Camera& cam) {
     switch (cam.clearFlags) {
-        case CameraClearFlags::Skybox:
+        case CameraClearFlags::Skybox:  // the sky fills what the opaque pass leaves
+            glDepthMask(GL_TRUE);
             glClear(GL_DEPTH_BUFFER_BIT);
-            DrawSky();
             break;
         case CameraClearFlags::SolidColor: {
             const Vec4& c = cam.backgroundColor;
@@ -315,12 +326,19 @@ void Renderer::Clear(const Camera& cam) {
     }
 }
 
-void Renderer::DrawSky() {
+// `behind`: drawn at the far plane under the depth test, behind what is already there.
+void Renderer::DrawSky(bool behind) {
     Mat4 rotOnly = list_.view;
     rotOnly[3] = Vec4(0, 0, 0, 1);  // directions only: the sky is infinitely far
     Mat4 inv = glm::inverse(list_.projection * rotOnly);
     const RenderSettings& rs = RenderSettings::Current();
-    glDisable(GL_DEPTH_TEST);
+    if (behind) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glUseProgram(progs_.sky.id);
@@ -329,6 +347,7 @@ void Renderer::DrawSky() {
     Uniform(progs_.sky.horizon, rs.skyHorizonColor);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
     ++stats_.drawCalls;
     ++stats_.triangles;
 }

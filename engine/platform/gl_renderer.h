@@ -81,7 +81,7 @@ private:
     void DrawProjectors(const Camera& cam, const Engine& e, int width, int height);
     TargetEntry* UseTarget(const RenderTexture& t);
     void Clear(const Camera& cam);
-    void DrawSky();
+    void DrawSky(bool behind);
     void SetLitUniforms(const Engine& e);
     void DrawBatches(const RenderList& list, GLuint instances, bool transparent, GLint useTex, GLint unlit);
     void DrawCanvas(int width, int height);

@@ -228,6 +228,8 @@ void RenderList::MakeBatches() {
         if (ma != mb) return ma < mb;
         if (ta != tb) return ta < tb;
         if (a.unlit != b.unlit) return b.unlit;
+        // Near first within a call: what lies behind fails the depth test before it is shaded.
+        if (a.distance != b.distance) return a.distance < b.distance;
         return a.order < b.order;
     });
     std::sort(split, items_.end(), [](const Item& a, const Item& b) {
