@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <stdlib.h>
 
@@ -68,12 +69,11 @@ void ChooseRun(const GameOptions& o) {
     GlobalData::SelectedLevelIndex = level;
     GlobalData::startGameMode = GameMode::Running;
 #ifdef RUNNER_HAVE_GAME_DATA
-    CSVData tables;  // flight levels start in the air; only the level table is needed here
-    bool quiet = eng::Log::SetConsoleQuiet(true);
-    int loaded = tables.LoadAll();
-    eng::Log::SetConsoleQuiet(quiet);
-    if (loaded > 0)
-        if (const MissionData* m = tables.Level(level); m && m->scene != 1) GlobalData::startGameMode = GameMode::FLy;
+    // Flight levels start in the air. The tables read here are the ones the game plays on.
+    auto tables = std::make_unique<CSVData>();
+    if (tables->LoadAll() > 0)
+        if (const MissionData* m = tables->Level(level); m && m->scene != 1) GlobalData::startGameMode = GameMode::FLy;
+    CSVData::KeepPreloaded(std::move(tables));
 #endif
 #else
     (void)o;
@@ -173,15 +173,27 @@ struct Systems {
 #endif
 };
 
-// Art and sounds made in code, registered before the first scene asks for them.
-void LoadBuiltInContent(Systems& s) {
+// Art and sounds made in code: drawn and synthesised on other threads while the folders, the
+// engine and the window are set up, registered before the first scene asks for them.
+struct BuiltInContent {
 #if defined(RUNNER_HAVE_ENG_UI) && defined(RUNNER_HAVE_GAME_UI_ART)
-    s.ui.SetAtlas(BuildSpriteAtlas());
+    std::future<std::shared_ptr<eng::Atlas>> atlas = std::async(std::launch::async, BuildSpriteAtlas);
+#endif
+#ifdef RUNNER_HAVE_GAME_SOUNDS
+    std::future<std::vector<std::shared_ptr<eng::AudioClip>>> sounds =
+        std::async(std::launch::async, SynthesizeAllClips);
+#endif
+};
+
+void LoadBuiltInContent(BuiltInContent& c, Systems& s) {
+#if defined(RUNNER_HAVE_ENG_UI) && defined(RUNNER_HAVE_GAME_UI_ART)
+    s.ui.SetAtlas(c.atlas.get());
     eng::ui::RegisterLayoutLoader();
 #endif
 #ifdef RUNNER_HAVE_GAME_SOUNDS
-    RegisterSoundClips();
+    RegisterSoundClips(c.sounds.get());
 #endif
+    (void)c;
     (void)s;
 }
 }  // namespace
@@ -198,6 +210,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 #endif
+    BuiltInContent content;
     eng::InputScript script;
     if (!o.input.empty() && !script.Load(o.input, err, o.width, o.height)) return Fail(err);
 
@@ -220,7 +233,6 @@ int main(int argc, char** argv) {
         return Fail("unknown scene " + std::to_string(o.scene) + " (scenes: 0 menu, 1 run, 2 loading)");
 
     Systems systems(engine);
-    LoadBuiltInContent(systems);
     eng::PlatformConfig pc;
     pc.width = o.width;
     pc.height = o.height;
@@ -244,6 +256,7 @@ int main(int argc, char** argv) {
         if (!platform->Open(pc, err)) return Fail(err);
     }
 
+    LoadBuiltInContent(content, systems);
     eng::Random::InitState(o.seedGiven ? o.seed : ClockSeed());
     ChooseRun(o);
     if (!o.input.empty()) script.Attach(systems.input, engine);
