@@ -157,6 +157,22 @@ public:
 
 private:
     void Relayout();
+    void Emit(const UIDrawContext& ctx, const Vec4& rect, float top);
+    // What the last Fill's quads were made from: text that did not move, change or recolour
+    // is handed out again as it was (outlined text is nine copies of every glyph).
+    struct FillKey {
+        Mat4 toScreen{0.0f};
+        Vec4 color{-1.0f}, rect{0.0f}, effectColor{0.0f}, clip{0.0f};
+        Vec2 effectDistance{0.0f};
+        float top = 0.0f, scale = 0.0f;
+        uint64_t layout = 0;
+        UILabelEffect effect = UILabelEffect::None;
+        const Texture* texture = nullptr;
+        bool operator==(const FillKey&) const = default;
+    };
+    FillKey filled_;
+    Canvas2D quads_;
+    uint64_t layoutVersion_ = 0;  // counts relayouts
     std::vector<Glyph> glyphs_;
     std::string layoutText_;
     int layoutSize_ = -1, layoutWidth_ = -1, layoutHeight_ = -1, layoutSpacing_ = 0;

@@ -73,6 +73,7 @@ void UILabel::Relayout() {
     layoutAlign_ = alignment;
     layoutOverflow_ = overflow;
     layoutSpacing_ = spacingY;
+    ++layoutVersion_;
     glyphs_.clear();
     textScale_ = 1.0f;
     if (!font_ || fontSize <= 0) {
@@ -131,6 +132,20 @@ void UILabel::Fill(const UIDrawContext& ctx) {
     if (!font_ || glyphs_.empty()) return;
     Vec4 r = localRect();
     float top = r.w - (static_cast<float>(height) - printed_.y * textScale_) * RowFactor(pivot);
+    const FillKey key{ctx.toScreen,  ctx.color, r,          effectColor,    Vec4(ctx.clip.x, ctx.clip.y, ctx.clip.w, ctx.clip.h),
+                      effectDistance, top,       textScale_, layoutVersion_, effectStyle,
+                      font_->texture};
+    if (!(key == filled_)) {
+        filled_ = key;
+        quads_.Clear();
+        UIDrawContext own = ctx;
+        own.canvas = &quads_;
+        Emit(own, r, top);
+    }
+    for (const Quad2D& q : quads_.quads()) ctx.canvas->Add(q);
+}
+
+void UILabel::Emit(const UIDrawContext& ctx, const Vec4& r, float top) {
     auto emit = [&](const UIDrawContext& c, Vec2 off) {
         for (const Glyph& g : glyphs_) {
             float x0 = r.x + g.rect.x * textScale_ + off.x, x1 = r.x + g.rect.z * textScale_ + off.x;
