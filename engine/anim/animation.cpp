@@ -316,14 +316,14 @@ void Animation::CollectEvents(const AnimationState& s, float from, float to, std
 // ---- posing ----
 
 void AnimationState::Bind(const Transform& holder) {
-    if (boundHolder_ == &holder && boundClip_ == clip_.get() && boundEpoch_ == Transform::pathEpoch()) return;
+    if (boundHolder_ == &holder && boundClip_ == clip_.get() && boundEpoch_ == Transform::treeEpoch()) return;
     const auto& curves = clip_->curves;
     bool sameClip = boundClip_ == clip_.get() && bound_.size() == curves.size();
     if (!sameClip) bound_.assign(curves.size(), Bound{});
     for (size_t i = 0; i < curves.size(); ++i) bound_[i].target = holder.Find(curves[i].path);
     boundHolder_ = &holder;
     boundClip_ = clip_.get();
-    boundEpoch_ = Transform::pathEpoch();
+    boundEpoch_ = Transform::treeEpoch();
 }
 
 void Animation::Accumulate(AnimationState& s, float clipTime, float w) {

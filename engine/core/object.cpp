@@ -23,7 +23,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
-    TouchPaths();
+    TouchTree();
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
@@ -158,6 +158,7 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
 
 void GameObject::AttachComponent(Component* c) {
     c->owner_ = this;
+    Transform::TouchTree();
     engine_->Register(c);
     HookScope scope(*engine_);
     if (activeInHierarchy_) {

@@ -46,10 +46,10 @@ public:
     const std::vector<Transform*>& children() const { return children_; }
     // Descendant by slash-separated path of names ("Bip001/Bone001"); null when absent.
     Transform* Find(std::string_view path) const;
-    // Counts every change that can change what a path finds (a re-parent, a rename), so a
-    // path looked up once can be trusted until the count moves.
-    static uint64_t pathEpoch() { return pathEpoch_; }
-    static void TouchPaths() { ++pathEpoch_; }
+    // Counts every change that can change what a look-up in the tree finds (a re-parent, a
+    // rename, a component added or removed), so one made once can be trusted until it moves.
+    static uint64_t treeEpoch() { return treeEpoch_; }
+    static void TouchTree() { ++treeEpoch_; }
     Transform* root();
     bool IsChildOf(const Transform* other) const;
 
@@ -99,7 +99,7 @@ private:
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    static inline uint64_t pathEpoch_ = 1;
+    static inline uint64_t treeEpoch_ = 1;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1.0f};
@@ -124,7 +124,7 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string n) {
         name_ = std::move(n);
-        Transform::TouchPaths();
+        Transform::TouchTree();
     }
     const std::string& tag() const { return tag_; }
     void SetTag(std::string t) { tag_ = std::move(t); }

@@ -76,6 +76,8 @@ public:
     Vec4 localRect() const;
     // The panel that draws this widget (nearest above, or null).
     UIPanel* panel() const;
+    // finalAlpha() from the UIRects above, found once and again only when the tree changed.
+    float finalAlpha() const;
     // The screen rectangle's corners (bottom-left, bottom-right, top-right, top-left).
     void ScreenCorners(Vec2 out[4]) const;
     // Adds this widget's quads; called by the UI system, in draw order.
@@ -88,7 +90,11 @@ public:
 
 private:
     friend class UISystem;
+    void FindAbove() const;
     uint64_t order_ = 0;
+    mutable std::vector<const UIRect*> above_;  // this and every UIRect above, nearest first
+    mutable UIPanel* panel_ = nullptr;
+    mutable uint64_t aboveEpoch_ = 0;
 };
 
 enum class UISpriteType { Simple, Sliced, Filled };

@@ -1,5 +1,6 @@
-// A label hands out the quads it made before until what they were made from changes: a cache
-// that missed a change would show stale text, a stale place or a stale colour.
+// What the UI keeps from frame to frame: a label's quads until what they were made from
+// changes, a widget's panel and the alphas above it until the tree changes. A cache that
+// missed a change would show stale text, a stale place, a stale colour or the wrong panel.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -74,4 +75,38 @@ TEST_F(LabelFixture, QuadsFollowEveryChangeOfTextPlaceColourAndEffect) {
     std::vector<Quad2D> bigger = Frame();
     float wBefore = longer.back().pos[1].x - longer.back().pos[0].x, wAfter = bigger.back().pos[1].x - bigger.back().pos[0].x;
     EXPECT_NEAR(wAfter, 2.0f * wBefore, 1e-3f) << "a parent's scale reaches the cached quads";
+}
+
+TEST(WidgetAbove, PanelAndAlphaFollowTheTreeAndTheLiveAlphas) {
+    Engine e;
+    InputSystem input{e};
+    UISystem ui{e};
+    GameObject* root = GameObject::Create("UIRoot");
+    root->AddComponent<UICamera>();
+    GameObject* box = GameObject::Create("Box", &root->transform());
+    auto* w = GameObject::Create("W", &box->transform())->AddComponent<UIWidget>();
+    e.Step();
+    EXPECT_EQ(w->panel(), nullptr);
+    EXPECT_FLOAT_EQ(w->finalAlpha(), 1.0f);
+
+    auto* fade = box->AddComponent<UIRect>();  // a container's alpha, added later
+    fade->alpha = 0.5f;
+    EXPECT_FLOAT_EQ(w->finalAlpha(), 0.5f);
+    fade->alpha = 0.25f;  // read live, not kept
+    EXPECT_FLOAT_EQ(w->finalAlpha(), 0.25f);
+    w->alpha = 0.5f;
+    EXPECT_FLOAT_EQ(w->finalAlpha(), 0.125f);
+
+    GameObject* shelf = GameObject::Create("Shelf", &root->transform());
+    auto* panel = shelf->AddComponent<UIPanel>();
+    panel->alpha = 0.8f;
+    EXPECT_EQ(w->panel(), nullptr);
+    w->transform().SetParent(&shelf->transform());
+    EXPECT_EQ(w->panel(), panel) << "moved under a panel";
+    EXPECT_FLOAT_EQ(w->finalAlpha(), 0.4f) << "the old container's alpha no longer applies";
+
+    GameObject::Destroy(panel);
+    e.Step();
+    EXPECT_EQ(w->panel(), nullptr) << "a removed panel is not kept";
+    EXPECT_FLOAT_EQ(w->finalAlpha(), 0.5f);
 }
