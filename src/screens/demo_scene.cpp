@@ -56,6 +56,11 @@ struct Kit {
         Mat4 upright = glm::mat4_cast(EulerToQuat({90.0f, 0.0f, 0.0f}));
         coin->Append(*Mesh::Cylinder(0.42f, 0.1f, 18), upright, Rgb(0xF2B01E));
         coin->Append(*Mesh::Cylinder(0.27f, 0.16f, 18), upright, Rgb(0xFFD84A));
+        auto far = std::make_shared<Mesh>();  // a dozen pixels across 40 units ahead
+        far->Append(*Mesh::Cylinder(0.42f, 0.1f, 8), upright, Rgb(0xF2B01E));
+        far->Append(*Mesh::Cylinder(0.27f, 0.16f, 8), upright, Rgb(0xFFD84A));
+        coin->lowDetail = far;
+        coin->lowDetailBeyond = 40.0f;
         wheel->Append(*Mesh::Cylinder(0.5f, 1.0f, 14), glm::mat4_cast(EulerToQuat({0.0f, 0.0f, 90.0f})),
                       Rgb(0x2E2F36));
         shadow->shadow = true;

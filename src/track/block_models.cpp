@@ -168,11 +168,18 @@ MeshPtr Shopfront() {
 
 MeshPtr Tree() {
     MeshBuilder b;
-    b.Cylinder(0.14f, 1.8f, {0.0f, 0.9f, 0.0f}, 0x8A5A3C, Vec3(0.0f), 6);
-    b.Sphere(0.9f, {0.0f, 2.4f, 0.0f}, 0x4DB85A, {1.0f, 0.85f, 1.0f});
-    b.Sphere(0.55f, {0.25f, 3.05f, -0.1f}, 0x6CCB63);
-    b.Box({1.1f, 0.12f, 1.1f}, {0.0f, 0.06f, 0.0f}, 0x7A6A58);  // the tree pit
-    return b.Done("Tree");
+    auto tree = [&b](int around, int rings) {
+        b.Cylinder(0.14f, 1.8f, {0.0f, 0.9f, 0.0f}, 0x8A5A3C, Vec3(0.0f), 6);
+        b.Sphere(0.9f, {0.0f, 2.4f, 0.0f}, 0x4DB85A, {1.0f, 0.85f, 1.0f}, around, rings);
+        b.Sphere(0.55f, {0.25f, 3.05f, -0.1f}, 0x6CCB63, Vec3(1.0f), around, rings);
+        b.Box({1.1f, 0.12f, 1.1f}, {0.0f, 0.06f, 0.0f}, 0x7A6A58);  // the tree pit
+    };
+    tree(10, 7);
+    MeshPtr near = b.Done("Tree");
+    tree(7, 5);  // far along the street, in the fog, a crown needs fewer faces
+    near->lowDetail = b.Done("TreeFar");
+    near->lowDetailBeyond = 50.0f;
+    return near;
 }
 
 // Pole and arm of a street lamp on the +x side, reaching over the road towards -x.
