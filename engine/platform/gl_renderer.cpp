@@ -245,20 +245,31 @@ void Renderer::DrawProjectors(const Camera& cam, const Engine& e, int width, int
     }
 }
 
+int Renderer::TargetEntry::Back() const {
+    int oldest = 0;
+    for (int i = 1; i < kPictures; ++i)
+        if (drawnFrame[i] < drawnFrame[oldest]) oldest = i;
+    return oldest;
+}
+
 int Renderer::TargetEntry::Front(uint64_t frame) const {
-    int best = -1;
-    for (int i = 0; i < 2; ++i)
-        if (drawnFrame[i] > 0 && drawnFrame[i] < frame && (best < 0 || drawnFrame[i] > drawnFrame[best])) best = i;
-    if (best >= 0) return best;
-    for (int i = 0; i < 2; ++i)
+    auto newestBefore = [this](uint64_t limit) {
+        int best = -1;
+        for (int i = 0; i < kPictures; ++i)
+            if (drawnFrame[i] > 0 && drawnFrame[i] < limit && (best < 0 || drawnFrame[i] > drawnFrame[best])) best = i;
+        return best;
+    };
+    if (int settled = newestBefore(frame - 1); settled >= 0) return settled;
+    if (int recent = newestBefore(frame); recent >= 0) return recent;
+    for (int i = 0; i < kPictures; ++i)
         if (drawnFrame[i] == frame) return i;
     return -1;
 }
 
 void Renderer::FreeTarget(TargetEntry& t) {
-    glDeleteFramebuffers(2, t.fbo);
-    glDeleteTextures(2, t.color);
-    glDeleteRenderbuffers(2, t.depth);
+    glDeleteFramebuffers(kPictures, t.fbo);
+    glDeleteTextures(kPictures, t.color);
+    glDeleteRenderbuffers(kPictures, t.depth);
     t = TargetEntry{};
 }
 
@@ -270,11 +281,11 @@ Renderer::TargetEntry* Renderer::UseTarget(const RenderTexture& rt) {
     if (t.fbo[0] && t.width == rt.width && t.height == rt.height) return &t;
     if (t.fbo[0]) FreeTarget(t);  // resized: start again
     t.lastFrame = frame_;
-    glGenFramebuffers(2, t.fbo);
-    glGenTextures(2, t.color);
-    if (rt.depthBits > 0) glGenRenderbuffers(2, t.depth);
+    glGenFramebuffers(kPictures, t.fbo);
+    glGenTextures(kPictures, t.color);
+    if (rt.depthBits > 0) glGenRenderbuffers(kPictures, t.depth);
     bool ok = true;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kPictures; ++i) {
         glBindTexture(GL_TEXTURE_2D, t.color[i]);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rt.width, rt.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

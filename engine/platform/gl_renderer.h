@@ -62,18 +62,21 @@ private:
         uint32_t version = 0;
         uint64_t lastFrame = 0;
     };
-    // Two pictures per render texture: the camera draws one while projectors cast the one
-    // drawn the frame before. Casting a picture drawn moments earlier makes a software
-    // rasteriser wait for it before the street can go on (a third of the frame rate).
+    // Three pictures per render texture: the camera draws one while projectors cast the one
+    // drawn two frames before, which the frame pacing has already seen drawn. Casting a picture
+    // a software rasteriser may still be drawing makes it wait for everything queued before
+    // the street can go on.
+    static constexpr int kPictures = 3;
     struct TargetEntry {
-        GLuint fbo[2] = {0, 0}, color[2] = {0, 0}, depth[2] = {0, 0};
-        uint64_t drawnFrame[2] = {0, 0};  // 0: never drawn
+        GLuint fbo[kPictures] = {}, color[kPictures] = {}, depth[kPictures] = {};
+        uint64_t drawnFrame[kPictures] = {};  // 0: never drawn
         int width = 0, height = 0;
         uint64_t lastFrame = 0;
         bool failed = false;  // the driver refused it: not tried again, not warned again
-        // The picture to draw into this frame: the older one.
-        int Back() const { return drawnFrame[0] <= drawnFrame[1] ? 0 : 1; }
-        // The picture to cast: the newest drawn before this frame, else this frame's; -1 none.
+        // The picture to draw into this frame: the oldest.
+        int Back() const;
+        // The picture to cast: the newest drawn two or more frames before, else the newest
+        // drawn before this frame, else this frame's; -1 none.
         int Front(uint64_t frame) const;
     };
     void FreeTarget(TargetEntry& t);
