@@ -35,8 +35,9 @@ TEST_F(WidgetTest, CountersFollowTheRecordOnlyWhileShown) {
         bar->SetActive(false);
         EXPECT_EQ(record->onCoinChange.Count(), 0u);
         EXPECT_EQ(record->onGemChange.Count(), 0u);
+        std::string shown = coins->text;
         record->CoinNum(200 + round);
-        EXPECT_EQ(coins->text, std::to_string(150 + (round ? 49 + round : 0))) << "a hidden counter is not updated";
+        EXPECT_EQ(coins->text, shown) << "a hidden counter is not updated";
         bar->SetActive(true);
         EXPECT_EQ(coins->text, std::to_string(200 + round));
         EXPECT_EQ(record->onCoinChange.Count(), 1u);
