@@ -231,36 +231,36 @@ void UI3DPreview::LateUpdate() {
     tex->color.w = on ? 1.0f : 0.0f;
     if (!on) return;
 
-    // The picture matches the widget's shape and its size on screen, so nothing is stretched.
+    // The crop takes the widget's shape and the picture its size on screen: nothing stretches.
     float px = eng::UISystem::Current() ? eng::UISystem::Current()->pixelScale() : 1.0f;
     Vec3 s = transform().lossyScale();
     float wPx = std::max(1.0f, static_cast<float>(tex->width) * std::abs(s.x) * px);
     float hPx = std::max(1.0f, static_cast<float>(tex->height) * std::abs(s.y) * px);
-    // The model's box as the loader's (square) view sees it, taken once per model.
+    // The model's box in the loader's view (0..1 from the bottom-left), taken once per model.
     if (framed_ != go) {
         eng::Bounds b;
         if (!ModelBounds(*go, b)) return;
         framed_ = go;
+        eng::Rect view = l->objCam->PixelRect(kView, kView);
         Vec3 lo(1e9f), hi(-1e9f);
         for (int i = 0; i < 8; ++i) {
             Vec3 c{(i & 1) ? b.max().x : b.min().x, (i & 2) ? b.max().y : b.min().y, (i & 4) ? b.max().z : b.min().z};
             Vec3 p = l->objCam->WorldToScreenPoint(c, kView, kView);
+            p.x /= std::max(1.0f, view.w);
+            p.y /= std::max(1.0f, view.h);
             lo = glm::min(lo, p);
             hi = glm::max(hi, p);
         }
         box_ = {lo.x, lo.y, hi.x, hi.y};
     }
-    const int tw = kView, th = kView;
     Vec3 mid{(box_.x + box_.z) * 0.5f, (box_.y + box_.w) * 0.5f, 0.0f};
     float aspect = wPx / hPx;
     float halfH = std::max((box_.w - box_.y) * 0.5f, (box_.z - box_.x) * 0.5f / aspect) * (1.0f + margin * 2.0f);
     float halfW = halfH * aspect;
-    // The crop in picture pixels, then the picture sized so that crop lands 1:1 on screen.
-    float scale = std::clamp(hPx / (halfH * 2.0f), 0.25f, 4.0f);
-    l->SetPictureSize(static_cast<int>(std::lround(tw * scale)), static_cast<int>(std::lround(th * scale)));
+    // The picture is square: sized so that the crop lands about 1:1 on screen.
+    int side = static_cast<int>(std::lround(hPx / std::max(halfH * 2.0f, 1e-3f)));
+    l->SetPictureSize(side, side);
     // The widget's top edge takes v0; the camera's picture runs from the bottom-left, so the
     // top of the crop is the larger v.
-    float u0 = (mid.x - halfW) / tw, u1 = (mid.x + halfW) / tw;
-    float top = (mid.y + halfH) / th, bottom = (mid.y - halfH) / th;
-    tex->uvRect = {u0, top, u1, bottom};
+    tex->uvRect = {mid.x - halfW, mid.y + halfH, mid.x + halfW, mid.y - halfH};
 }

@@ -94,7 +94,7 @@ public:
 
 private:
     eng::Ref<eng::GameObject> framed_;
-    eng::Vec4 box_{0.0f};  // the model in the view: x0, y0, x1, y1 pixels of a kView picture
+    eng::Vec4 box_{0.0f};  // the model in the view: x0, y0, x1, y1 from the bottom-left, 0..1
 };
 
 // Makes "UI3DPreview" known to layouts (idempotent).
