@@ -24,7 +24,6 @@ void ScreenFit::OnDestroy() {
 }
 
 void ScreenFit::OnScreenResize() {
-    DeviceUtil::hasInit = false;
     DeviceUtil::Init();
     std::vector<ScreenFit*> now = live_;  // an Apply may not add or remove, but stay safe
     for (ScreenFit* f : now) f->Apply();

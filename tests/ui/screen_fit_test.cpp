@@ -155,3 +155,11 @@ TEST_F(ScreenFixture, LayoutsNameTheAdaptorsAndTheirVariants) {
     EXPECT_FALSE(part("D")->GetComponent<SetUIScale>()->adOn);
     EXPECT_TRUE(part("E")->GetComponent<SetUIScale>()->adOn);
 }
+
+TEST_F(ScreenFixture, FiguresFollowAResizedWindowWithoutAnAdaptor) {
+    Screen(720, 1280);
+    EXPECT_TRUE(DeviceUtil::IsStandardScreen());
+    Screen(1080, 2340);
+    EXPECT_FALSE(DeviceUtil::IsStandardScreen());
+    EXPECT_NEAR(DeviceUtil::adjustScaleX, 0.82051f, 1e-4f);
+}
