@@ -9,6 +9,7 @@
 #endif
 #ifdef RUNNER_HAVE_RUN
 #include "src/run/run_scene.h"
+#include "src/ui/window_view.h"
 #endif
 
 namespace {
@@ -19,6 +20,10 @@ namespace {
 }  // namespace
 
 void RegisterGameScenes(eng::Engine& e) {
+#ifdef RUNNER_HAVE_RUN
+    // The view kinds layouts may name in their components.
+    WindowView::RegisterComponents();
+#endif
 #ifdef RUNNER_HAVE_DEMO
     e.scenes().Register(0, "UI", BuildDemoScene);
     e.scenes().Register(100, "StreetBench", BuildStreetBenchScene);
