@@ -5,6 +5,7 @@
 #include "src/host/android_controller.h"
 #include "src/run/global_data.h"
 #include "src/save/player_data_manager.h"
+#include "src/ui/ui_manager.h"
 
 namespace {
 // A second object removes itself; outside a frame the engine would delete it at once, in the
@@ -62,7 +63,11 @@ void RewardedAdReceiver::FinishOvantAd(const std::string& arg) {
             m->GemNum(m->GemNum() + 1);
         else
             eng::Log::Warning("Rewarded video finished with no player record: no gem");
-        if (showInfoWin) showInfoWin();
+        UIManager* ui = UIManager::instance();
+        if (ui && ui->infoWin)
+            ui->ShowPopWin(ui->infoWin);
+        else
+            eng::Log::Warning("Rewarded video finished with no info window to show");
         return;
     }
     if (scene == GlobalDefine::Loading_Scene) return;  // between scenes nothing is waiting for it

@@ -19,8 +19,6 @@ public:
     // another scene, does nothing.
     static void SetRunVideoFinished(std::function<void()> handler);
     static bool hasRunVideoFinished();
-    // Pops up the menu's info window; set by the menu scene.
-    static inline std::function<void()> showInfoWin;
 
     // The bridge and the receiver, created when missing (a scene's controller calls this).
     static RewardedAdReceiver* Ensure();

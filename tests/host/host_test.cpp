@@ -14,6 +14,7 @@
 #include "src/host/rewarded_ad_receiver.h"
 #include "src/run/global_data.h"
 #include "src/save/player_data_manager.h"
+#include "src/ui/ui_manager.h"
 
 namespace {
 
@@ -25,25 +26,40 @@ ScriptedHost::Answers VideoReady(int frames) {
     return a;
 }
 
-// An engine with the three scenes (empty), the bridge and the receiver, and a player record.
+// The info window of the menu: counts how often it pops up.
+struct CountingWin : WindowBase {
+    static inline int shown = 0;
+    void Show() override {
+        ++shown;
+        WindowBase::Show();
+    }
+};
+
+// An engine with the three scenes (the menu's has a window manager with its info window), the
+// bridge and the receiver, and a player record.
 struct BridgeFixture : ::testing::Test {
     eng::Engine e;
     eng::InputSystem input{e};
     PlayerDataManager record;
     ScriptedHost* host = nullptr;
-    int infoWins = 0;
+    int& infoWins = CountingWin::shown;
     int revives = 0;
 
     void SetUp() override {
-        for (int i : {GlobalDefine::UI_Scene, GlobalDefine::Game_Scene, GlobalDefine::Loading_Scene})
-            e.scenes().Register(i, "S" + std::to_string(i), [](eng::Engine&) {});
+        CountingWin::shown = 0;
+        e.scenes().Register(GlobalDefine::UI_Scene, "UI", [](eng::Engine&) {
+            auto* ui = eng::GameObject::Create("UIManager")->AddComponent<UIManager>();
+            ui->infoWin = eng::GameObject::Create("InfoWin", &ui->transform())->AddComponent<CountingWin>();
+        });
+        // The run's manager has no info window: a video there must not look for one.
+        e.scenes().Register(GlobalDefine::Game_Scene, "Game",
+                            [](eng::Engine&) { eng::GameObject::Create("UIManager")->AddComponent<UIManager>(); });
+        e.scenes().Register(GlobalDefine::Loading_Scene, "Loading", [](eng::Engine&) {});
         ASSERT_TRUE(record.Register());
         record.playerData.emplace();
         record.GemNum(10);
-        RewardedAdReceiver::showInfoWin = [this] { ++infoWins; };
     }
     void TearDown() override {
-        RewardedAdReceiver::showInfoWin = nullptr;
         RewardedAdReceiver::SetRunVideoFinished(nullptr);
         e.Shutdown();
         AndroidController::SetHost(nullptr);
@@ -147,6 +163,7 @@ TEST_F(BridgeFixture, MenuVideoEarnsOneGemAndTheInfoWindowAfterItsFrames) {
     e.Step();
     EXPECT_EQ(record.GemNum(), 11);
     EXPECT_EQ(infoWins, 1);
+    EXPECT_EQ(UIManager::instance()->currentWin, UIManager::instance()->infoWin);  // popped up
     EXPECT_FALSE(AndroidController::isOvantAdReady);
     Steps(10);
     EXPECT_EQ(record.GemNum(), 11);
