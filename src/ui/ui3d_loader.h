@@ -5,7 +5,7 @@
 // the window it sits in and pop-ups and backgrounds stack with it like any widget.
 //
 //   UI3DLoader::instance->LoadSkate(2);                     // the board window shows board 3
-//   preview->GetComponent<UI3DPreview>()->Show(UI3DPreview::Subject::Skate, 2);
+//   view->Part<UI3DPreview>("Preview")->Show(UI3DPreview::Subject::Skate, 2);
 //   ...
 //   UI3DLoader::instance->HideSkate(2);                     // the window hides
 //
