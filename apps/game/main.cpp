@@ -42,6 +42,13 @@
 #ifdef RUNNER_HAVE_GAME_SAVE
 #include "src/save/data_helper.h"
 #endif
+#ifdef RUNNER_HAVE_GAME_HOST
+#include "src/host/android_controller.h"
+#include "src/ui/screen_adaptor.h"
+#endif
+#ifdef RUNNER_HAVE_GAME_UI_PREVIEWS
+#include "src/ui/ui3d_loader.h"
+#endif
 #ifdef RUNNER_HAVE_GAME_BOT
 #include "src/bot/bot_session.h"
 #include "src/bot/runner_bot.h"
@@ -182,6 +189,12 @@ void LoadBuiltInContent(Systems& s) {
 #ifdef RUNNER_HAVE_GAME_SOUNDS
     RegisterSoundClips();
 #endif
+#ifdef RUNNER_HAVE_GAME_HOST
+    RegisterScreenAdaptors();
+#endif
+#ifdef RUNNER_HAVE_GAME_UI_PREVIEWS
+    RegisterPreviewComponents();
+#endif
     (void)s;
 }
 }  // namespace
@@ -211,6 +224,17 @@ int main(int argc, char** argv) {
         return Fail(err.empty() ? "cannot create the data folder " + eng::Application::persistentDataPath() : err);
 #endif
     eng::Application::SetQualityOverride(o.quality);
+#ifdef RUNNER_HAVE_GAME_HOST
+    // The host the game runs beside: a scripted one when named, else the desktop player's, which
+    // keeps its login days in this session's data folder.
+    if (!o.host.empty()) {
+        auto scripted = ScriptedHost::Load(o.host, err);
+        if (!scripted) return Fail(err);
+        AndroidController::SetHost(std::move(scripted));
+    } else {
+        AndroidController::SetHost(std::make_unique<DesktopHost>(eng::Application::persistentDataPath()));
+    }
+#endif
 
     eng::EngineConfig cfg;
     cfg.fixedStep = o.headless;

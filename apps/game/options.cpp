@@ -31,7 +31,7 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
                  "jump and slide; tap (Space / click) to fire the drone."};
     app.add_flag("--headless", o.headless, "Run without a window: fixed frame time, scripted input, silent audio");
     app.add_option("--scene", o.scene, "Scene to start in: 0 menu, 1 run, 2 loading (100: busy street benchmark, 101: window gallery, 102: model "
-                   "gallery)");
+                   "gallery, 103: a 3D preview in a window, RUNNER_PREVIEW picks it)");
     app.add_option("--level", o.level, "Level to run (1 to 99) when starting in the run or loading scene")
         ->check(CLI::Range(1, 99));
     app.add_flag("--endless", o.endless, "Run the endless mode instead of a level");
@@ -105,6 +105,10 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
                    "Developer, with --scene 101: the window to open with sample data, NAME or NAME:ARG, or a chain of "
                    "pop-ups A>B>C (e.g. SettingWin, DialogWin:NoGem, MainStub>SettingWin>DialogWin:NoCoin); a wrong "
                    "name lists the known ones");
+    app.add_option("--host", o.host,
+                   "Play beside a scripted host read from FILE (JSON answers and a rewarded video that ends N frames "
+                   "after it starts; every call is logged, see the README) instead of the desktop host")
+        ->check(CLI::ExistingFile);
     app.get_option("--level")->excludes(app.get_option("--endless"));
     app.get_option("--bot")->excludes(app.get_option("--input"));
     app.get_option("--report")->excludes(app.get_option("--input"));

@@ -1,8 +1,8 @@
-// Analytics events: logged for debugging and kept in order; the host bridge that forwards
-// them to the service comes with the host issue.
+// Analytics events: logged for debugging, kept in order and handed to the host bridge.
 #include "src/host/flurry_manager.h"
 
 #include "engine/core/log.h"
+#include "src/host/android_controller.h"
 
 namespace {
 std::vector<FlurryEvent>& Sent() {
@@ -13,6 +13,10 @@ std::vector<FlurryEvent>& Sent() {
 
 void FlurryManager::Log(std::string event, std::string key, std::string value) {
     eng::Log::Info("{}", event);
+    if (key.empty())
+        AndroidController::FlurryLog(event);
+    else
+        AndroidController::FlurryLog(event, key, value);
     Sent().push_back({std::move(event), std::move(key), std::move(value)});
 }
 

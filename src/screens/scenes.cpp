@@ -5,6 +5,7 @@
 #ifdef RUNNER_HAVE_DEMO
 #include "src/screens/demo_scene.h"
 #include "src/screens/model_gallery.h"
+#include "src/screens/preview_scene.h"
 #endif
 #ifdef RUNNER_HAVE_RUN
 #include "src/run/run_scene.h"
@@ -37,6 +38,7 @@ void RegisterGameScenes(eng::Engine& e) {
     e.scenes().Register(0, "UI", BuildDemoScene);
     e.scenes().Register(100, "StreetBench", BuildStreetBenchScene);
     e.scenes().Register(102, "ModelGallery", BuildModelGalleryScene);
+    e.scenes().Register(103, "Preview", BuildPreviewScene);
 #else
     e.scenes().Register(0, "UI", BuildPlainScene);
 #endif

@@ -1,6 +1,6 @@
 // Registers the game's scenes by number with the engine: 0 menu, 1 run, 2 loading, and the
 // developer scenes (100 the busy street used by the renderer benchmark, 101 the window
-// gallery, 102 the gallery of track models).
+// gallery, 102 the gallery of track models, 103 a 3D preview in a window).
 #pragma once
 
 #include <string>

@@ -11,6 +11,7 @@
 #include "engine/ui/ui.h"
 #include "src/run/quality_manager.h"
 #include "src/ui/window_view.h"
+#include "src/ui/device_util.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ UIManager* UIManager::instance() {
 
 void UIManager::Awake() {
     if (!instance_) instance_ = this;
+    DeviceUtil::Init();
 }
 
 void UIManager::Start() {

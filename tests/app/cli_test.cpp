@@ -52,6 +52,7 @@ protected:
 TEST_F(Cli, BadInputIsOneLineExitTwoAndWritesNothing) {
     std::ofstream(P("bad.txt")) << "12 swipe sideways\n";
     std::ofstream(P("afile")) << "not a folder";
+    std::ofstream(P("host.json")) << "{\"GetLoginDay\": 9}";
     struct Case {
         std::string args;
         std::string names;  // what the error line must name
@@ -72,6 +73,8 @@ TEST_F(Cli, BadInputIsOneLineExitTwoAndWritesNothing) {
         {"--headless --scene 101 --window SettingsWin", "SettingsWin"},
         {"--headless --scene 101 --window DialogWin:NoMoney", "NoMoney"},
         {"--headless --scene 1 --window SettingWin", "--scene 101"},
+        {"--headless --host " + P("nohost.json"), P("nohost.json")},
+        {"--headless --host " + P("host.json"), P("host.json")},
     };
     for (const Case& c : cases) {
         Result r = Run(c.args + " --trace " + P("trace.jsonl") + " --record " + P("rec.txt"));
@@ -82,6 +85,14 @@ TEST_F(Cli, BadInputIsOneLineExitTwoAndWritesNothing) {
         EXPECT_FALSE(fs::exists(P("rec.txt")));
         EXPECT_FALSE(fs::exists(P("cfg")));
     }
+}
+
+TEST_F(Cli, AScriptedHostAnswersAndLogsEveryCall) {
+    std::ofstream(P("host.json")) << R"({"CanOvantAdsOnThisVersion": true, "videoFrames": 30})";
+    Result r = Run("--headless --scene 1 --level 3 --frames 10 --host " + P("host.json"));
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("Host call: CanOvantAdsOnThisVersion() -> true"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Host call: flurryLog(\"Level_start\", \"Level\", \"3\")"), std::string::npos) << r.err;
 }
 
 TEST_F(Cli, ScriptedHeadlessRunRepeatsAndRecordsWhatItReceived) {
