@@ -8,4 +8,4 @@ add_library(game_menus
 )
 target_include_directories(game_menus PUBLIC ${CMAKE_SOURCE_DIR})
 # The sound manager is built with the run's library for now.
-target_link_libraries(game_menus PUBLIC game_ui game_save game_run game_widgets PRIVATE runner_warnings)
+target_link_libraries(game_menus PUBLIC game_ui game_save game_run game_widgets game_host PRIVATE runner_warnings)

@@ -1,11 +1,12 @@
-// The host activity calls the menu windows make ("Rate", "MoreGames"). `call` is pointed at
-// the host bridge when the scene sets it up; without one a call is only logged.
+// The host activity calls the menu windows make ("Rate", "MoreGames"). They go to the host
+// bridge; tests may point `call` elsewhere to see them.
 #pragma once
 
 #include <functional>
 #include <string_view>
 
 #include "engine/core/log.h"
+#include "src/host/android_controller.h"
 
 struct HostHook {
     static inline std::function<void(std::string_view method)> call;
@@ -15,6 +16,11 @@ struct HostHook {
             call(method);
             return;
         }
-        eng::Log::Info("Host call \"{}\": no host", method);
+        if (method == "Rate")
+            AndroidController::Rating();
+        else if (method == "MoreGames")
+            AndroidController::showMoreGames();
+        else
+            eng::Log::Error("Host call \"{}\": not a call of the game", method);
     }
 };

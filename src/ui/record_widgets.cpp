@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "src/audio/audio_manager.h"
+#include "src/ui/ovant_ad_show_bt.h"
 #include "src/save/player_data_manager.h"
 
 namespace {
@@ -113,4 +114,5 @@ void RegisterRecordWidgets() {
     eng::ui::RegisterComponent("ButtonClick", [](eng::GameObject& go) { go.AddComponent<ButtonClick>(); });
     eng::ui::RegisterComponent("BottomItem", [](eng::GameObject& go) { go.AddComponent<BottomItem>(); });
     eng::ui::RegisterComponent("BottomItemSign", [](eng::GameObject& go) { go.AddComponent<BottomItemSign>(); });
+    eng::ui::RegisterComponent("OvantAdShowBt", [](eng::GameObject& go) { go.AddComponent<OvantAdShowBt>(); });
 }

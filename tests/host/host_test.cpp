@@ -9,11 +9,13 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/ui/ui.h"
 #include "src/host/android_controller.h"
 #include "src/host/flurry_manager.h"
 #include "src/host/rewarded_ad_receiver.h"
 #include "src/run/global_data.h"
 #include "src/save/player_data_manager.h"
+#include "src/ui/ovant_ad_show_bt.h"
 #include "src/ui/ui_manager.h"
 
 namespace {
@@ -308,4 +310,40 @@ TEST(DesktopHostTest, TheLocalCalendarIsToday) {
     int64_t a = DesktopHost::LocalToday();
     EXPECT_GT(a, 19000);  // after 2022
     EXPECT_LT(a, 60000);
+}
+
+namespace {
+
+// The video button on a run screen: one button, its click, its state.
+struct VideoButton {
+    eng::GameObject* go = eng::GameObject::Create("AdBt");
+    eng::UIButton* bt = go->AddComponent<eng::UIButton>();
+    OvantAdShowBt* ad = go->AddComponent<OvantAdShowBt>();
+};
+
+}  // namespace
+
+TEST_F(BridgeFixture, VideoButtonFollowsTheHostAndPlaysOnlyWhenReady) {
+    Start(VideoReady(20), GlobalDefine::Game_Scene);
+    VideoButton b;
+    e.Step();
+    EXPECT_FALSE(b.ad->isEnable);  // nothing asked yet: greyed
+    b.bt->HandleClick();
+    EXPECT_FALSE(host->videoPlaying()) << "a greyed button starts no video";
+    Steps(70);  // the second-by-second check finds one ready
+    EXPECT_TRUE(b.ad->isEnable);
+    EXPECT_TRUE(b.bt->isEnabled);
+    b.bt->HandleClick();
+    EXPECT_TRUE(host->videoPlaying());
+    Steps(22);  // the video ends: not ready until asked again
+    EXPECT_FALSE(AndroidController::isOvantAdReady);
+    EXPECT_FALSE(b.ad->isEnable);
+    EXPECT_FALSE(b.bt->isEnabled);
+}
+
+TEST_F(BridgeFixture, VideoButtonIsHiddenWhereTheHostShowsNoVideos) {
+    Start(ScriptedHost::Answers{}, GlobalDefine::Game_Scene);
+    VideoButton b;
+    e.Step();
+    EXPECT_FALSE(b.go->activeSelf());
 }
