@@ -4,8 +4,6 @@
 #include "engine/core/log.h"
 #include "engine/render/render.h"
 
-int Loading::nextLevel = 1;
-
 void Loading::Start() { StartCoroutine(LoadNext()); }
 
 eng::Routine Loading::LoadNext() {
