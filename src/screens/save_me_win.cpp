@@ -67,9 +67,11 @@ void SaveMeWin::Show() {
         // The life in reserve is taken when the count ends or on close.
         if (gameView && gameView->saveMeBt) gameView->saveMeBt->SetActive(false);
         if (gameView && gameView->watchMovie) gameView->watchMovie->SetActive(false);
+        if (eng::GameObject* note = gameView ? gameView->TryPart("reserve") : nullptr) note->SetActive(true);
         return;
     }
     if (gameView && gameView->saveMeBt) gameView->saveMeBt->SetActive(true);
+    if (eng::GameObject* note = gameView ? gameView->TryPart("reserve") : nullptr) note->SetActive(false);
     if (isfree) {
         SetLook(true, false);
         return;

@@ -8,6 +8,7 @@
 #endif
 #ifdef RUNNER_HAVE_RUN
 #include "src/run/run_scene.h"
+#include "src/screens/ui_scene.h"
 #include "src/ui/window_view.h"
 #endif
 
@@ -24,7 +25,12 @@ void RegisterGameScenes(eng::Engine& e) {
     WindowView::RegisterComponents();
 #endif
 #ifdef RUNNER_HAVE_DEMO
-    e.scenes().Register(0, "UI", BuildDemoScene);
+    e.scenes().Register(0, "UI", [](eng::Engine& en) {
+        BuildDemoScene(en);
+#ifdef RUNNER_HAVE_RUN
+        en.CreateObject("UIScene")->AddComponent<UIScene>();
+#endif
+    });
     e.scenes().Register(100, "StreetBench", BuildStreetBenchScene);
     e.scenes().Register(101, "ModelGallery", BuildModelGalleryScene);
 #else

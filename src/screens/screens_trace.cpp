@@ -5,6 +5,7 @@
 
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
+#include "src/save/player_data_manager.h"
 #include "src/screens/game_win.h"
 #include "src/screens/pause_win.h"
 #include "src/screens/result_win.h"
@@ -68,6 +69,10 @@ void ScreensTrace::Start() {
         UIManager* ui = UIManager::instance();
         auto* w = ui ? dynamic_cast<ResultWin*>(ui->resultWin) : nullptr;
         o.Int(w ? w->creditedCoins : 0);
+    });
+    trace->AddField(this, "recordCoins", [](eng::TraceOut& o) {
+        PlayerDataManager* m = PlayerDataManager::instance;
+        o.Int(m && m->playerData ? m->CoinNum() : 0);
     });
 }
 
