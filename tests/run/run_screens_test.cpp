@@ -9,6 +9,7 @@
 #include "src/screens/game_win.h"
 #include "src/screens/pause_win.h"
 #include "src/screens/result_win.h"
+#include "src/screens/mission_text.h"
 #include "src/screens/save_me_win.h"
 #include "src/ui/widgets.h"
 
@@ -351,6 +352,7 @@ TEST_F(ScreensTest, HeadStartItemsTakeTheirSlots) {
     // One head start per offer: the 500 m item in slot 1 is used, and the row goes.
     Record().shopStartItems = {1, 0, 2, 0};
     Hud().ShowStartProp();
+    StepSeconds(0.4f);  // the row slides up into reach
     Tap(Hud(), "startPropBt1");
     EXPECT_EQ(Record().shopStartItems[2], 1);
     EXPECT_EQ(Record().shopStartItems[0], 1);
@@ -443,6 +445,30 @@ TEST_F(ScreensTest, LeavingBeforeOrDuringTheCountCreditsTheBonusOnce) {
         // The next run's results start from nothing.
         static_cast<ResultWin&>(Results()).creditedCoins = 0;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreensTest, MissionTextsFillCountAndThing) {
+    data->missionDescData = std::vector<MissionDescData>(3);
+    (*data->missionDescData)[0].en = "Collect {0} {1}";
+    (*data->missionDescData)[1].en = "Fly {0} m";
+    (*data->missionDescData)[2].en = "Build a tower";
+    data->patchData = std::vector<PatchData>(3);
+    (*data->patchData)[2].name = "Maps";
+    struct Case {
+        int kind, itemId, count;
+        const char* text;
+    } cases[] = {
+        {1, 9003, 5, "Collect 5 Maps"},  // the thing of row 9003 - 9001
+        {2, 0, 300, "Fly 300 m"},
+        {3, 0, 0, "Build a tower"},      // no count: the text as it stands
+        {2, 9001, 3, ""},                // another kind naming a thing: no text
+        {9, 0, 1, ""},                   // no such row
+    };
+    for (const Case& c : cases) EXPECT_EQ(mission_text::Build(c.kind, c.itemId, c.count), c.text) << c.kind;
 }
 
 }  // namespace
