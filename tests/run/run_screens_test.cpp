@@ -9,6 +9,7 @@
 #include "src/screens/game_win.h"
 #include "src/screens/pause_win.h"
 #include "src/screens/result_win.h"
+#include "src/run/quality_manager.h"
 #include "src/screens/mission_text.h"
 #include "src/screens/save_me_win.h"
 #include "src/ui/widgets.h"
@@ -469,6 +470,52 @@ TEST_F(ScreensTest, MissionTextsFillCountAndThing) {
         {9, 0, 1, ""},                   // no such row
     };
     for (const Case& c : cases) EXPECT_EQ(mission_text::Build(c.kind, c.itemId, c.count), c.text) << c.kind;
+}
+
+}  // namespace
+
+namespace {
+
+// The same screens on a weak device.
+class LowQualityScreens : public ScreensTest {
+protected:
+    void SetUp() override {
+        QualityManager::hasInit = true;
+        QualityManager::currentQuality = Quality::Low;
+        ScreensTest::SetUp();
+    }
+    void TearDown() override {
+        ScreensTest::TearDown();
+        QualityManager::Reset();
+    }
+};
+
+TEST_F(LowQualityScreens, LabelsRedrawOncePerSecondAndResultsSkipOnlyTheBurst) {
+    StartRun(8);
+    EXPECT_FALSE(Hud().gameView->progressObj->activeSelf());
+    std::vector<float> redraws;
+    int shown = Hud().shownScore;
+    for (int i = 0; i < 240; ++i) {
+        state->score(state->score() + 7);
+        engine.Step();
+        if (Hud().shownScore != shown) {
+            shown = Hud().shownScore;
+            redraws.push_back(eng::Time::time());
+        }
+    }
+    ASSERT_GE(redraws.size(), 3u);
+    for (size_t i = 1; i < redraws.size(); ++i) EXPECT_GE(redraws[i] - redraws[i - 1], 0.99f);
+
+    gc->hasFinishedMission = true;
+    state->jumpCnt = 1;  // one star
+    state->coin(20);
+    int before = record->CoinNum();
+    gc->GameOver(false);
+    StepSeconds(2.0f);
+    EXPECT_EQ(Results().starBoom, nullptr);
+    EXPECT_EQ(Results().starsShown, 1);
+    EXPECT_EQ(Results().shownCoin, 40);
+    EXPECT_EQ(record->CoinNum() - before, 40);
 }
 
 }  // namespace
