@@ -27,6 +27,10 @@ void FlurryManager::PlayLevelFirstWin(int lv) { Log("Level_firstwin", "Level", s
 void FlurryManager::PlayLevelStar(int lv) { Log("Level_star", "Level", std::to_string(lv)); }
 void FlurryManager::PlayLevelFail(int lv) { Log("Level_fail", "Level", std::to_string(lv)); }
 void FlurryManager::PlayEndlessMode() { Log("Endless", "", ""); }
+void FlurryManager::PlayLevelRetry(int lv) { Log("Level_retry", "Level", std::to_string(lv)); }
+void FlurryManager::PlayLevelExit(int lv) { Log("Level_exit", "Level", std::to_string(lv)); }
+void FlurryManager::PlayLevelNext(int lv) { Log("Level_next", "Level", std::to_string(lv)); }
+void FlurryManager::OpenItem(int id) { Log("OpenItem", "ID", std::to_string(id)); }
 
 void FlurryManager::PlayEndlessModeTime(int minutes) {
     // The value bands of the endless time come with the host issue; the whole minutes go out.

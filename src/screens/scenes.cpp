@@ -9,6 +9,7 @@
 #endif
 #ifdef RUNNER_HAVE_RUN
 #include "src/run/run_scene.h"
+#include "src/screens/ui_scene.h"
 #include "src/ui/window_view.h"
 #endif
 #ifdef RUNNER_HAVE_GALLERY
@@ -35,7 +36,12 @@ void RegisterGameScenes(eng::Engine& e) {
     e.scenes().Register(kWindowGalleryScene, "WindowGallery", BuildWindowGalleryScene);
 #endif
 #ifdef RUNNER_HAVE_DEMO
-    e.scenes().Register(0, "UI", BuildDemoScene);
+    e.scenes().Register(0, "UI", [](eng::Engine& en) {
+        BuildDemoScene(en);
+#ifdef RUNNER_HAVE_RUN
+        en.CreateObject("UIScene")->AddComponent<UIScene>();
+#endif
+    });
     e.scenes().Register(100, "StreetBench", BuildStreetBenchScene);
     e.scenes().Register(102, "ModelGallery", BuildModelGalleryScene);
     e.scenes().Register(103, "Preview", BuildPreviewScene);
