@@ -5,6 +5,8 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/ui/ui.h"
+#include "src/host/android_controller.h"
+#include "src/host/rewarded_ad_receiver.h"
 #include "src/menus/dialog_win.h"
 #include "src/player/player_state.h"
 #include "src/run/game_controller.h"
@@ -13,7 +15,11 @@
 #include "src/ui/widgets.h"
 
 namespace {
-bool Ask(const std::function<bool()>& f) { return f && f(); }
+// An unset answer is the host bridge's own.
+bool Ask(const std::function<bool()>& f, bool (*bridge)()) { return f ? f() : bridge(); }
+bool BridgeCanShow() { return AndroidController::canShowOvantAds; }
+bool BridgeReady() { return AndroidController::isOvantAdReady; }
+bool BridgeCheck() { return AndroidController::CheckOvantAdReady(); }
 PlayerDataManager* Record() {
     PlayerDataManager* m = PlayerDataManager::instance;
     return m && m->playerData ? m : nullptr;
@@ -76,8 +82,8 @@ void SaveMeWin::Show() {
         SetLook(true, false);
         return;
     }
-    bool video = !GameController::hasUseAd && Ask(adHost.canShowOvantAds) &&
-                 (Ask(adHost.isOvantAdReady) || Ask(adHost.CheckOvantAdReady));
+    bool video = !GameController::hasUseAd && Ask(adHost.canShowOvantAds, BridgeCanShow) &&
+                 (Ask(adHost.isOvantAdReady, BridgeReady) || Ask(adHost.CheckOvantAdReady, BridgeCheck));
     SetLook(false, video);
 }
 
@@ -130,7 +136,12 @@ void SaveMeWin::ChildWinBack(WindowBase* child) {
 
 void SaveMeWin::WatchMovie() {
     if (decided_ || !videoOffered) return;
-    if (adHost.PlayOvantAd) adHost.PlayOvantAd();
+    // The reward comes back through the receiver, only while this showing waits for it.
+    RewardedAdReceiver::SetRunVideoFinished([] { SaveMeWin::OnRewardedVideoFinished(); });
+    if (adHost.PlayOvantAd)
+        adHost.PlayOvantAd();
+    else
+        AndroidController::PlayOvantAd();
 }
 
 void SaveMeWin::AfterWatchAd() {

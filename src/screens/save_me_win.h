@@ -22,8 +22,7 @@ public:
 
 class SaveMeWin : public WindowBase {
 public:
-    // What the host says about rewarded videos; unset means none can be shown. The host
-    // bridge fills these in.
+    // What the host says about rewarded videos; an unset answer asks the host bridge.
     struct AdHost {
         std::function<bool()> canShowOvantAds;
         std::function<bool()> isOvantAdReady;
