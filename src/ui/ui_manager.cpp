@@ -92,3 +92,19 @@ void UIManager::LoadRunningTutorial() {
     if (!t) return;
     if (eng::GameObject* go = eng::Instantiate(t, &transform())) go->SetActive(true);
 }
+
+void UIManager::LoadBuildingTutorial() {
+    if (const eng::Template* t = eng::Resources::Load("UI/TutorialBuilding"))
+        if (eng::GameObject* go = eng::Instantiate(t, &transform())) {
+            go->SetActive(true);
+            buildingTutorial_ = eng::Ref<eng::GameObject>(go);
+        }
+    eng::Time::SetTimeScale(0.3f);
+    Invoke("HideBuildingTutorial", 0.5f, [this] { HideBuildingTutorial(); });
+}
+
+void UIManager::HideBuildingTutorial() {
+    eng::Time::SetTimeScale(1.0f);
+    if (eng::GameObject* go = buildingTutorial_.get()) eng::GameObject::Destroy(go);
+    buildingTutorial_ = {};
+}

@@ -66,8 +66,14 @@ public:
     void PopWinBack(WindowBase* win);
     // Adds the running tutorial overlay "UI/TutorialRunning" under this object.
     void LoadRunningTutorial();
+    // Adds the building tutorial overlay "UI/TutorialBuilding" and slows the game clock to
+    // 0.3; half a second of game time later, HideBuildingTutorial.
+    void LoadBuildingTutorial();
+    // The clock back to 1, the building overlay gone.
+    void HideBuildingTutorial();
 
 private:
     eng::Routine ChangeRoutine(eng::Ref<WindowBase> next);
     static inline UIManager* instance_ = nullptr;
+    eng::Ref<eng::GameObject> buildingTutorial_;
 };
