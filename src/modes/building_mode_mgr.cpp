@@ -120,17 +120,50 @@ void BuildingModeMgr::FinishFloor() {
 
 // ---- the tower's anchors ----
 
+namespace {
+// A part of the tower's model by name, at any depth.
+eng::Transform* Part(eng::Transform& t, std::string_view name) {
+    for (eng::Transform* c : t.children()) {
+        if (c->gameObject().name() == name) return c;
+        if (eng::Transform* f = Part(*c, name)) return f;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<eng::Material> LightOf(eng::Transform* t) {
+    auto* r = t ? t->gameObject().GetComponent<eng::MeshRenderer>() : nullptr;
+    return r ? r->material : nullptr;
+}
+}  // namespace
+
 void TowerRig::Awake() {
     eng::Transform& t = transform();
-    camJump = t.Find("CamJump");
-    camFloor = t.Find("CamFloor");
-    playerJump = t.Find("PlayerJump");
-    playerInPos = t.Find("PlayerInPos");
-    playerOutPos = t.Find("PlayerOutPos");
-    fallItemRoot = t.Find("FallItemRoot");
-    buildingTopItemRoot = t.Find("BuildingTopItemRoot");
-    if (eng::Transform* e = t.Find("Elevator")) elevator = e->gameObject().GetComponent<Elevator>();
-    if (!elevator || !camJump || !playerJump || !playerInPos || !playerOutPos || !fallItemRoot || !buildingTopItemRoot)
+    camJump = Part(t, "CamJump");
+    camFloor = Part(t, "CamFloor");
+    playerJump = Part(t, "PlayerJump");
+    playerInPos = Part(t, "PlayerInPos");
+    playerOutPos = Part(t, "PlayerOutPos");
+    fallItemRoot = Part(t, "FallItemRoot");
+    buildingTopItemRoot = Part(t, "BuildingTopItemRoot");
+    if (eng::Transform* e = Part(t, "Elevator")) {
+        elevator = e->gameObject().AddComponent<Elevator>();
+        elevator->leftDoor = Part(*e, "LeftDoor");
+        elevator->rightDoor = Part(*e, "RightDoor");
+        elevator->playerStartPos = Part(*e, "PlayerStartPos");
+        elevator->playerPos = Part(*e, "PlayerPos");
+        elevator->mat0 = LightOf(Part(*e, "Light0"));
+        elevator->mat1 = LightOf(Part(*e, "Light1"));
+        if (eng::Transform* c = Part(*e, "ElevatorCamera")) {
+            elevator->camera = c->gameObject().AddComponent<eng::Camera>();
+            elevator->camera->fieldOfView = 72.0f;
+            elevator->camera->nearClipPlane = 0.1f;
+            elevator->camera->farClipPlane = 400.0f;
+            elevator->camera->SetEnabled(false);
+        }
+        elevator->OnEnable();
+    }
+    if (!elevator || !elevator->playerPos || !camJump || !camFloor || !playerJump || !playerInPos || !playerOutPos ||
+        !fallItemRoot || !buildingTopItemRoot)
         eng::Log::Error("The tall building is missing an anchor of building mode");
 }
 

@@ -408,7 +408,7 @@ GameObject* BuildSlope(Kit& k, bool up, Transform* parent) {
 // onto the roof run; the runner leaps off the roof's far edge and falls down the face at z 100.
 
 constexpr float kTowerLength = 124.9f, kTowerZ0 = 30.0f, kTowerZ1 = 100.0f, kTowerHalf = 9.0f, kTowerTop = 120.0f;
-constexpr uint32_t kTowerWall = 0x4C6FA8, kTowerGlass = 0x9FD8F5, kTowerTrim = 0xE8E2D6, kRoofDeck = 0xBFC5CC,
+constexpr uint32_t kTowerWall = 0x4C6FA8, kTowerGlass = 0x9FD8F5, kTowerTrim = 0xE8E2D6, kRoofDeck = 0x8E98A6,
                    kCabinSteel = 0xC9CED6, kCabinFrame = 0x3B414C;
 
 MeshPtr TowerSlice() {

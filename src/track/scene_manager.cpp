@@ -73,7 +73,11 @@ bool SceneManager::RunnerSprints() const { return pc && pc->fsm.CurrentStateID()
 void SceneManager::Update() {
     if (pc) world_shift::ShiftIfFar(engine(), pc->transform().position().z);
     if (buildingMode) return;
-    if (CameraZ() > checkModeEndPos && currentMode != GlobalDefine::HighBuildingModeID) {
+    // The segment after the tower was set during this frame: its blocks go down before the
+    // next one may replace it.
+    bool resumed = resumedFromTower_;
+    resumedFromTower_ = false;
+    if (!resumed && CameraZ() > checkModeEndPos && currentMode != GlobalDefine::HighBuildingModeID) {
         basePos.z += modeLength;
         SetMode(GetNextModeID(), false);
     }
@@ -232,6 +236,7 @@ void SceneManager::FinishFallBuilding() {
     eng::Shader::SetGlobalFloat("OffsetOn", 1.0f);
     basePos.z += modeLength;
     SetMode(GetNextModeID(), false);
+    resumedFromTower_ = true;
 }
 
 void SceneManager::StartFlyMode() {

@@ -95,6 +95,7 @@ private:
     float CameraZ() const;
     bool RunnerSprints() const;
     bool warnedDraw_ = false;
+    bool resumedFromTower_ = false;
     float courseEnd_ = 0.0f;
     bool courseDone_ = false;
 };
