@@ -21,7 +21,11 @@
 namespace {
 bool Raised() { return PlayerController::trackIsRaised && PlayerController::trackIsRaised(); }
 bool FlyingLevel() { return GlobalData::startGameMode == GameMode::FLy; }
-PlayerController* Runner() { return GameController::instance ? GameController::instance->playerController : nullptr; }
+PlayerController* Runner() {
+    if (GameController::instance && GameController::instance->playerController) return GameController::instance->playerController;
+    eng::GameObject* go = eng::GameObject::FindWithTag("Player");
+    return go ? go->GetComponent<PlayerController>() : nullptr;
+}
 }  // namespace
 
 FlyModeManager* FlyModeManager::instance() {
