@@ -15,30 +15,30 @@ using model_kit::Node;
 
 constexpr uint32_t kPlaneBody = 0xE53935, kPlaneWing = 0xF6C445, kPlaneTrim = 0xFFFFFF, kPlaneDark = 0x2B3A55;
 
-// Nose along +z, up +y; the runner's feet rest on the deck at y 1.28, 1.12 ahead of the origin.
+// Nose along +z, up +y; the runner's feet rest on the deck at y 1.28, 1.12 ahead of the
+// origin. Small enough that the tail stays well clear of the camera behind the runner.
 std::shared_ptr<eng::Mesh> PlaneMesh() {
     MeshBuilder b;
-    b.Box({0.8f, 0.62f, 3.9f}, {0.0f, 0.95f, 0.35f}, kPlaneBody);
-    b.Tapered({0.8f, 0.62f, 0.5f}, {0.0f, 0.95f, 2.55f}, kPlaneBody, 0.7f, 0.6f);
-    b.Cylinder(0.22f, 0.3f, {0.0f, 0.95f, 2.9f}, kPlaneTrim, {90.0f, 0.0f, 0.0f}, 10);  // the spinner's base
-    b.Box({0.7f, 0.04f, 1.3f}, {0.0f, 1.27f, 1.0f}, kPlaneDark);                         // the deck the runner stands on
-    b.Box({6.2f, 0.12f, 1.1f}, {0.0f, 0.78f, 0.9f}, kPlaneWing);
+    b.Box({0.6f, 0.6f, 2.8f}, {0.0f, 0.95f, 1.3f}, kPlaneBody);
+    b.Tapered({0.6f, 0.6f, 0.4f}, {0.0f, 0.95f, 2.9f}, kPlaneBody, 0.7f, 0.6f);
+    b.Cylinder(0.17f, 0.22f, {0.0f, 0.95f, 3.2f}, kPlaneTrim, {90.0f, 0.0f, 0.0f}, 10);  // the spinner's base
+    b.Box({0.55f, 0.04f, 1.0f}, {0.0f, 1.27f, 1.1f}, kPlaneDark);                         // the deck the runner stands on
+    b.Box({4.2f, 0.1f, 0.8f}, {0.0f, 0.8f, 1.6f}, kPlaneWing);
     for (float s : {-1.0f, 1.0f}) {
-        b.Box({0.9f, 0.13f, 1.12f}, {s * 2.7f, 0.79f, 0.9f}, kPlaneTrim);  // wing tips
-        b.Box({0.12f, 0.4f, 0.5f}, {s * 1.2f, 0.5f, 1.2f}, kPlaneDark);     // wheel struts
-        b.Cylinder(0.16f, 0.1f, {s * 1.2f, 0.32f, 1.2f}, kPlaneDark, {0.0f, 0.0f, 90.0f}, 10);
+        b.Box({0.6f, 0.11f, 0.82f}, {s * 1.85f, 0.81f, 1.6f}, kPlaneTrim);  // wing tips
+        b.Box({0.1f, 0.35f, 0.4f}, {s * 0.8f, 0.55f, 1.8f}, kPlaneDark);    // wheel struts
+        b.Cylinder(0.13f, 0.08f, {s * 0.8f, 0.38f, 1.8f}, kPlaneDark, {0.0f, 0.0f, 90.0f}, 10);
     }
-    b.Box({2.4f, 0.1f, 0.7f}, {0.0f, 1.0f, -1.35f}, kPlaneWing);
-    b.Box({0.1f, 0.8f, 0.7f}, {0.0f, 1.55f, -1.4f}, kPlaneWing);
-    b.Box({0.12f, 0.3f, 0.2f}, {0.0f, 1.95f, -1.55f}, kPlaneTrim);
-    b.Box({0.82f, 0.1f, 3.0f}, {0.0f, 0.85f, 0.4f}, kPlaneTrim);  // a stripe along the side
+    b.Box({1.6f, 0.08f, 0.45f}, {0.0f, 1.0f, 0.15f}, kPlaneWing);
+    b.Box({0.08f, 0.55f, 0.45f}, {0.0f, 1.45f, 0.12f}, kPlaneWing);
+    b.Box({0.62f, 0.08f, 2.2f}, {0.0f, 0.85f, 1.4f}, kPlaneTrim);  // a stripe along the side
     return b.Done("Plane");
 }
 
 std::shared_ptr<eng::Mesh> PropellerMesh() {
     MeshBuilder b;
-    b.Box({2.0f, 0.06f, 0.18f}, Vec3(0.0f), kPlaneDark);
-    b.Sphere(0.14f, Vec3(0.0f), kPlaneTrim);
+    b.Box({1.4f, 0.05f, 0.14f}, Vec3(0.0f), kPlaneDark);
+    b.Sphere(0.11f, Vec3(0.0f), kPlaneTrim);
     return b.Done("Propeller");
 }
 
@@ -46,7 +46,7 @@ GameObject* BuildPlane(Transform* parent) {
     GameObject* root = GameObject::Create("Plane", parent);
     GameObject* body = Node(&root->transform(), "Body", Vec3(0.0f), PlaneMesh(), model_kit::VertexColour());
     body->transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});  // undoes the rig's (270, 0, 0)
-    GameObject* prop = Node(&body->transform(), "Propeller", {0.0f, 0.95f, 3.08f}, PropellerMesh(), model_kit::VertexColour());
+    GameObject* prop = Node(&body->transform(), "Propeller", {0.0f, 0.95f, 3.36f}, PropellerMesh(), model_kit::VertexColour());
     prop->transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});  // its up axis along the nose
     return root;
 }
