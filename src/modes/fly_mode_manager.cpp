@@ -171,10 +171,12 @@ void FlyModeManager::StartDown() {
 
 void FlyModeManager::AbortFlight() {
     CancelInvoke("EndFlyMode");
+    // Already descending: the street is laid, only the plane and the camera are left to end.
+    if (working_)
+        if (SceneManager* sm = SceneManager::instance) sm->EndFlyMode();
     working_ = false;
     GlobalData::currentGameMode = GameMode::Running;
     ReturnClouds();
-    if (SceneManager* sm = SceneManager::instance) sm->EndFlyMode();
     if (PlaneController* plane = PlaneController::instance) plane->FinishDown();
 }
 

@@ -249,7 +249,9 @@ void PlayerController::invincible(bool on) {
 
 void PlayerController::Revive() {
     if (playerAnimation) playerAnimation->Stop();
-    bool bonusFlight = !InFlightLevel() && GlobalData::currentGameMode == GameMode::FLy;
+    // A bonus flight is on from the pickup until the plane has set the runner down.
+    bool bonusFlight = !InFlightLevel() && (GlobalData::currentGameMode == GameMode::FLy ||
+                                            (PlaneController::instance && PlaneController::instance->isUp));
     fsm.SetCurrentState(InFlightLevel() ? StateID::Fly : StateID::Rock);
     ReviveFromRoofFall();
     if (bonusFlight) ReviveFromBonusFlight();

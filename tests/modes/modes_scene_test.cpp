@@ -282,10 +282,13 @@ TEST_F(ModesScene, AFlightEndedWhileRisingStillLandsOnTheStreet) {
     EXPECT_NEAR(Pos().y, 0.0f, 0.05f);
 }
 
-TEST_F(ModesScene, ACrashInABonusFlightRevivesOnTheStreetUncounted) {
+class BonusFlightCrash : public ModesScene, public ::testing::WithParamInterface<FlyState> {};
+
+TEST_P(BonusFlightCrash, RevivesOnTheStreetWithTheFlightOverAndUncounted) {
     Start({1, 2});
     ASSERT_TRUE(Fly().StartFlyMode());
-    ASSERT_TRUE(StepUntil([&] { return Phase() == FlyState::Mid; }, 6.0f));
+    ASSERT_TRUE(StepUntil([&] { return Phase() == GetParam(); }, 15.0f));
+    StepUntil([&] { return false; }, 0.2f);
     Runner().OnMessage(MsgType::HitOb);
     ASSERT_EQ(State(), StateID::Die);
     StepUntil([&] { return false; }, 0.5f);
@@ -301,6 +304,8 @@ TEST_F(ModesScene, ACrashInABonusFlightRevivesOnTheStreetUncounted) {
     EXPECT_LT(CameraController::instance->transform().position().y, 3.0f);
     EXPECT_EQ(gc->playerState->superFlyCnt, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Phases, BonusFlightCrash, ::testing::Values(FlyState::Mid, FlyState::Down));
 
 TEST_F(ModesScene, NoFlightStartsFromTheRoof) {
     Start({1, 120});
