@@ -29,7 +29,8 @@ void GameController::Awake() {
     instance = this;
     DeviceUtil::Init();
     hasStart = false;
-    GlobalData::currentGameMode = GameMode::Running;
+    // A flying level flies from its first frame, whichever of us is made first.
+    GlobalData::currentGameMode = GlobalData::startGameMode == GameMode::FLy ? GameMode::FLy : GameMode::Running;
     FindRunner();
     gameStartTime = eng::Time::time();
     SetupThreshold(eng::Screen::dpi());

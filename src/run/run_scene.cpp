@@ -12,6 +12,8 @@
 #include "src/items/game_item_manager.h"
 #include "src/items/pickups.h"
 #include "src/items/scene_objects_manager.h"
+#include "src/modes/building_mode_mgr.h"
+#include "src/modes/fly_mode_manager.h"
 #include "src/player/player_state.h"
 #include "src/track/building_controller.h"
 #include "src/track/data_manager.h"
@@ -62,6 +64,9 @@ void BuildRunManagers(eng::Engine& e) {
     e.CreateObject("GameItemManager")->AddComponent<GameItemManager>();
     e.CreateObject("BuildingController")->AddComponent<BuildingController>();
     e.CreateObject("SceneManager")->AddComponent<SceneManager>();
+    e.CreateObject("BuildingModeMgr")->AddComponent<BuildingModeMgr>();
+    e.CreateObject("FlyModeManager")->AddComponent<FlyModeManager>();
+    PlaneController::Build(e);
 }
 
 namespace {

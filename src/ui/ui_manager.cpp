@@ -187,11 +187,12 @@ void UIManager::LoadRunningTutorial() {
 }
 
 void UIManager::LoadBuildingTutorial() {
-    const eng::Template* t = eng::Resources::Load("UI/TutorialBuilding");
-    if (!t) return;
-    if (tutorialBuilding) eng::GameObject::Destroy(tutorialBuilding);
-    tutorialBuilding = eng::Instantiate(t, &transform());
-    if (tutorialBuilding) tutorialBuilding->SetActive(true);
+    // The slow moment is the lesson; it comes even when the overlay cannot be loaded.
+    if (const eng::Template* t = eng::Resources::Load("UI/TutorialBuilding")) {
+        if (tutorialBuilding) eng::GameObject::Destroy(tutorialBuilding);
+        tutorialBuilding = eng::Instantiate(t, &transform());
+        if (tutorialBuilding) tutorialBuilding->SetActive(true);
+    }
     eng::Time::SetTimeScale(0.3f);
     Invoke("HideBuildingTutorial", 0.5f, [this] { HideBuildingTutorial(); });
 }
