@@ -610,3 +610,27 @@ TEST_F(TouchFixture, RealClockTweensAndCallsRunWhileTheGameClockStands) {
     Steps(31);
     EXPECT_EQ(calls, (std::vector<std::string>{"real", "game"}));
 }
+
+TEST_F(TouchFixture, LayoutsAddScrollViewsAndPressEffects) {
+    const char* json = R"({"name": "Shop", "children": [
+        {"name": "List", "panel": {"clip": [0, 0, 200, 200]}, "scroll": {"movement": "horizontal", "momentum": false},
+         "children": [{"name": "Buy", "sprite": {"name": "white"}, "button": {"tint": false, "pressScale": [0.9, 0.9]}}]},
+        {"name": "Odd", "scroll": {"movement": "sideways"}}
+    ]})";
+    LogCapture cap;
+    GameObject* v = ui::BuildLayout(json, &root->transform(), "shop.json");
+    ASSERT_NE(v, nullptr);
+    auto* sv = ui::FindPart<UIScrollView>(v, "List");
+    ASSERT_NE(sv, nullptr);
+    EXPECT_EQ(sv->movement, UIScrollMovement::Horizontal);
+    EXPECT_FALSE(sv->momentum);
+    EXPECT_TRUE(sv->restrictWithinPanel);
+    auto* buy = ui::FindPart<UIButton>(v, "Buy");
+    ASSERT_NE(buy, nullptr);
+    EXPECT_FALSE(buy->tintOnPress);
+    auto* effect = ui::FindPart<UIButtonScale>(v, "Buy");
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->pressed, Vec3(0.9f, 0.9f, 1.0f));
+    EXPECT_TRUE(cap.Contains(LogLevel::Error, "shop.json: \"scroll\" needs a \"panel\""));
+    EXPECT_TRUE(cap.Contains(LogLevel::Error, "\"movement\" should be a known word"));
+}
