@@ -4,6 +4,7 @@
 //   auto* coins = eng::ui::FindPart<eng::UILabel>(view, "TopBar/coinLabel");
 //   eng::ui::PartFinder parts(view);                                        // logs what is missing
 //   playBt = parts.Get<eng::UIButton>("playBt");
+//   auto* t = eng::ui::RequirePart<eng::UILabel>(view, "title");            // the same, one part
 //
 // A path is one name or several separated by "/". Each name is looked for at any depth below
 // the object the previous name found (nearest first: breadth-first, children in order), so
@@ -73,5 +74,11 @@ private:
     std::string owner_;
     int missing_ = 0;
 };
+
+// One part, with the error line when it is missing (a PartFinder for a single lookup).
+template <class T>
+T* RequirePart(GameObject* root, std::string_view path, std::string owner = {}) {
+    return PartFinder(root, std::move(owner)).Get<T>(path);
+}
 
 }  // namespace eng::ui

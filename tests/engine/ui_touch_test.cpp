@@ -444,6 +444,9 @@ TEST_F(TouchFixture, PartsAreFoundByNameOrPathAndMissingOnesAreNamed) {
     ui::PartFinder named(view, "SettingWin");
     named.Get<UISprite>("gone");
     EXPECT_TRUE(cap.Contains(LogLevel::Error, "UI part \"gone\" not found in \"SettingWin\""));
+    EXPECT_NE(ui::RequirePart<UILabel>(view, "Deep/title"), nullptr);
+    EXPECT_EQ(ui::RequirePart<UILabel>(view, "subtitle", "InfoWin"), nullptr);
+    EXPECT_TRUE(cap.Contains(LogLevel::Error, "UI part \"subtitle\" not found in \"InfoWin\""));
 }
 
 // ---- buttons by name ----
