@@ -105,6 +105,7 @@ void TouchPicker::OnDisable() {
 }
 
 void TouchPicker::Update() {
+    if (Input::touchCount() == 0) return;
     const Camera* cam = gameObject().GetComponent<Camera>();
     if (!cam || !cam->isActiveAndEnabled()) return;
     for (int i = 0; i < Input::touchCount(); ++i) {

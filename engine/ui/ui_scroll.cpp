@@ -247,9 +247,8 @@ void UIScrollView::EndDrag() {
 void UIScrollView::Stopped() { onStoppedMoving.Invoke(); }
 
 void UIScrollView::LateUpdate() {
-    if (dragging_ || !panel()) return;
-    bool was = isMoving();
-    if (!was) return;
+    // Most frames nothing moves: that costs two flags.
+    if (dragging_ || !isMoving() || !panel()) return;
     float dt = engine().time().unscaledDeltaTime;
     if (tweening_) {
         float t = tweenDuration_ > 0.0f ? static_cast<float>((Now() - tweenStart_) / tweenDuration_) : 1.0f;

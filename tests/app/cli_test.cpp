@@ -69,6 +69,7 @@ TEST_F(Cli, BadInputIsOneLineExitTwoAndWritesNothing) {
         {"--headless --frames 1e3", "1e3"},
         {"--headless --frames +5", "+5"},
         {"--headless --input " + P("."), P(".")},
+        {"--headless --ui-dump " + P("nofolder") + "/ui.jsonl", P("nofolder")},
     };
     for (const Case& c : cases) {
         Result r = Run(c.args + " --trace " + P("trace.jsonl") + " --record " + P("rec.txt"));
