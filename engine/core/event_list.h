@@ -42,8 +42,9 @@ public:
         entries_.push_back({id.id, std::make_shared<const Fn>(std::move(f))});
         return id;
     }
-    // Adds a handler that stays (the container-style spelling older code uses).
+    // Adds a handler that stays (the container-style spellings older code uses).
     void push_back(Fn f) { Add(std::move(f)); }
+    void emplace_back(Fn f) { Add(std::move(f)); }
     // Removes a handler; false when the id is not (or no longer) in this list.
     bool Remove(EventId id) {
         if (!id) return false;
@@ -73,6 +74,7 @@ public:
             entries_.clear();
         }
     }
+    void clear() { Clear(); }
     // Handlers now in the list.
     size_t size() const {
         size_t n = 0;
