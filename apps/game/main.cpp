@@ -105,10 +105,10 @@ private:
     std::string path_;
 };
 
-// Headless, screenshot and benchmark runs are not a player playing: unless a folder is named,
+// Headless, screenshot and benchmark runs and the window gallery are not a player playing: unless a folder is named,
 // they keep a fresh record and preferences in a scratch folder and never touch the player's.
 bool ChooseFolders(const GameOptions& o, ScratchFolder& scratch, std::string& error) {
-    bool playerSession = !o.headless && o.screenshot.empty() && !o.benchmark;
+    bool playerSession = !o.headless && o.screenshot.empty() && !o.benchmark && o.scene != kWindowGalleryScene;
     if (!playerSession && (o.dataDir.empty() || o.configDir.empty()) && !scratch.Make(error)) return false;
     if (!o.dataDir.empty())
         eng::Application::SetPersistentDataPath(o.dataDir);
@@ -219,6 +219,7 @@ int main(int argc, char** argv) {
     cfg.fixedStep = o.headless;
     eng::Engine engine(cfg);
     RegisterGameScenes(engine);
+    if (!o.window.empty() && !SetGalleryWindow(o.window, err)) return Fail(err);
     if (!engine.scenes().IsRegistered(o.scene))
         return Fail("unknown scene " + std::to_string(o.scene) + " (scenes: 0 menu, 1 run, 2 loading)");
 

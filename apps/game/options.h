@@ -36,6 +36,7 @@ struct GameOptions {
     int seeds = 5;
     bool json = false;
     int soak = 0;            // minutes of an endless soak run (implies --bot, headless)
+    std::string window;      // developer: the window chain the window gallery opens
 };
 
 // Parses argv. Returns -1 to go on, else the exit code (0 for --help, 2 for bad input) after

@@ -2,6 +2,7 @@
 // before the controller, which finds it when it is created).
 #include "src/run/run_scene.h"
 
+#include "engine/core/resources.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "src/audio/audio_manager.h"
@@ -42,6 +43,7 @@ UIManager* BuildRunUI(eng::Engine& e) {
     ui->pauseWin = AddWindow<WindowBase>(root, "PauseWin");
     ui->resultWin = AddWindow<WindowBase>(root, "ResultWin");
     ui->openBoxWin = AddWindow<OpenBoxWin>(root, "OpenBoxWin");
+    if (const eng::Template* tips = eng::Resources::TryLoad("UI/Tips")) ui->AttachTips(eng::Instantiate(tips, &root->transform()));
     return ui;
 }
 

@@ -70,6 +70,9 @@ TEST_F(Cli, BadInputIsOneLineExitTwoAndWritesNothing) {
         {"--headless --frames +5", "+5"},
         {"--headless --input " + P("."), P(".")},
         {"--headless --ui-dump " + P("nofolder") + "/ui.jsonl", P("nofolder")},
+        {"--headless --scene 101 --window SettingsWin", "SettingsWin"},
+        {"--headless --scene 101 --window DialogWin:NoMoney", "NoMoney"},
+        {"--headless --scene 1 --window SettingWin", "--scene 101"},
     };
     for (const Case& c : cases) {
         Result r = Run(c.args + " --trace " + P("trace.jsonl") + " --record " + P("rec.txt"));
