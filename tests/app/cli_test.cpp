@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -243,4 +244,34 @@ TEST_F(Cli, AButtonFoundInTheUiDumpIsPressedByName) {
     int lastScene = -1;
     for (std::string l; std::getline(trace, l);) lastScene = nlohmann::json::parse(l)["scene"];
     EXPECT_NE(lastScene, 0);  // the click left the menu
+}
+
+TEST_F(Cli, PressingCloseOnAPopUpChainClosesTheTopMostFirst) {
+    // Two pop-ups each with a "closeBt": a press reaches the one on top, and the dump follows
+    // the chain back down to the window below.
+    std::ofstream(P("close.txt")) << "40 press closeBt\n70 press closeBt\n";
+    Result r = Run("--headless --scene 101 --window \"MainStub>SettingWin>DialogWin:NoCoin\" --frames 100 --data-dir " +
+                   P("d") + " --input " + P("close.txt") + " --ui-dump " + P("ui.jsonl"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::map<int, nlohmann::json> at;
+    std::ifstream dump(P("ui.jsonl"));
+    for (std::string l; std::getline(dump, l);) {
+        auto j = nlohmann::json::parse(l);
+        at[j["frame"].get<int>()] = j;
+    }
+    ASSERT_EQ(at.size(), 100u);
+    auto closeButtons = [](const nlohmann::json& j) {
+        int n = 0;
+        for (const auto& b : j["buttons"]) n += b["name"] == "closeBt";
+        return n;
+    };
+    EXPECT_EQ(at[39]["window"], "DialogWin");
+    EXPECT_EQ(at[39]["chain"], nlohmann::json::array({"SettingWin", "MainStub"}));
+    EXPECT_EQ(closeButtons(at[39]), 2);
+    EXPECT_EQ(at[60]["window"], "SettingWin");
+    EXPECT_EQ(at[60]["chain"], nlohmann::json::array({"MainStub"}));
+    EXPECT_EQ(closeButtons(at[60]), 1);
+    EXPECT_EQ(at[99]["window"], "MainStub");
+    EXPECT_TRUE(at[99]["chain"].empty());
+    EXPECT_EQ(closeButtons(at[99]), 0);
 }
