@@ -29,6 +29,9 @@
 #ifdef RUNNER_HAVE_GAME_UI_ART
 #include "src/ui/sprite_art.h"
 #endif
+#ifdef RUNNER_HAVE_GAME_UI_DUMP
+#include "src/ui/ui_dump.h"
+#endif
 #ifdef RUNNER_HAVE_GAME_SOUNDS
 #include "src/audio/sound_bank.h"
 #endif
@@ -269,7 +272,15 @@ int main(int argc, char** argv) {
 
     eng::Random::InitState(o.seedGiven ? o.seed : ClockSeed());
     ChooseRun(o);
-    if (!o.input.empty()) script.Attach(systems.input, engine);
+    if (!o.input.empty()) {
+#ifdef RUNNER_HAVE_ENG_UI
+        // "press <name>" finds the button as the last frame drew it.
+        script.SetButtonLocator([&systems](const std::string& name, eng::Vec2& at, std::string& why) {
+            return systems.ui.LocateButton(name, at, why);
+        });
+#endif
+        script.Attach(systems.input, engine);
+    }
     eng::InputRecorder recorder;
     if (!o.record.empty()) {
         if (!recorder.Open(o.record)) return Fail("cannot write '" + o.record + "'");
@@ -280,6 +291,16 @@ int main(int argc, char** argv) {
         if (!trace->Open(o.trace)) return Fail("cannot write '" + o.trace + "'");
         engine.SetTrace(std::move(trace));
     }
+
+#ifdef RUNNER_HAVE_GAME_UI_DUMP
+    std::unique_ptr<UiDumpWriter> uiDump;
+    if (!o.uiDump.empty()) {
+        uiDump = std::make_unique<UiDumpWriter>(engine, systems.ui);  // after the UI: it reads the frame's draw
+        if (!uiDump->Open(o.uiDump)) return Fail("cannot write '" + o.uiDump + "'");
+    }
+#else
+    if (!o.uiDump.empty()) return Fail("--ui-dump needs the game's UI, which this build leaves out");
+#endif
 
     if (!o.audioDump.empty()) {
         if (!o.headless) return Fail("--audio-dump needs --headless (a window sends its sound to the device)");

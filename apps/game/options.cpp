@@ -41,6 +41,9 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
     app.add_option("--input", o.input, "Replay scripted input from FILE (format in the README)");
     app.add_option("--record", o.record, "Write the input this session receives to FILE, in the same format");
     app.add_option("--trace", o.trace, "Write one JSON line per frame to FILE");
+    app.add_option("--ui-dump", o.uiDump,
+                   "Write one JSON line per frame to FILE: the current window, the windows that opened it and "
+                   "every visible button with its rectangle (for pressing buttons by name with --input)");
     app.add_option("--data-dir", o.dataDir,
                    "Folder for the save file (default: the user's data folder; headless, screenshot and benchmark "
                    "runs use a fresh temporary folder and never touch the player's save)");
@@ -171,7 +174,7 @@ bool CheckOptionPaths(const GameOptions& o, std::string& error) {
         error = "config folder '" + o.configDir + "' cannot be used (not a writable folder)";
         return false;
     }
-    for (const std::string* f : {&o.record, &o.trace, &o.screenshot, &o.dumpAtlas, &o.audioDump})
+    for (const std::string* f : {&o.record, &o.trace, &o.uiDump, &o.screenshot, &o.dumpAtlas, &o.audioDump})
         if (!f->empty() && !WritableFile(*f)) {
             error = "cannot write '" + *f + "'";
             return false;

@@ -14,6 +14,7 @@ struct GameOptions {
     std::string input;
     std::string record;
     std::string trace;
+    std::string uiDump;  // per frame: the current window and the visible buttons
     std::string dataDir;
     std::string configDir;
     std::string quality;  // "", "low", "medium", "high"

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -70,6 +71,7 @@ TEST_F(Cli, BadInputIsOneLineExitTwoAndWritesNothing) {
         {"--headless --frames 1e3", "1e3"},
         {"--headless --frames +5", "+5"},
         {"--headless --input " + P("."), P(".")},
+        {"--headless --ui-dump " + P("nofolder") + "/ui.jsonl", P("nofolder")},
         {"--headless --scene 101 --window SettingsWin", "SettingsWin"},
         {"--headless --scene 101 --window DialogWin:NoMoney", "NoMoney"},
         {"--headless --scene 1 --window SettingWin", "--scene 101"},
@@ -247,4 +249,77 @@ TEST_F(Cli, AnUnplayedLevelRunDiesAndItsResultsCoinsReachTheSavedRecord) {
     std::vector<nlohmann::json> next = readTrace(P("next.jsonl"));
     ASSERT_FALSE(next.empty());
     EXPECT_EQ(next.front()["recordCoins"].get<int>() - start, shown);
+}
+
+TEST_F(Cli, AButtonFoundInTheUiDumpIsPressedByName) {
+    // The menu's dump names its button and where it is.
+    ASSERT_EQ(Run("--headless --scene 0 --frames 20 --data-dir " + P("d1") + " --ui-dump " + P("ui.jsonl")).code, 0);
+    std::ifstream dump(P("ui.jsonl"));
+    std::string line, last;
+    int lines = 0;
+    while (std::getline(dump, line)) last = line, ++lines;
+    EXPECT_EQ(lines, 20);
+    auto j = nlohmann::json::parse(last);
+    EXPECT_EQ(j["frame"], 20);
+    ASSERT_FALSE(j["buttons"].empty()) << last;
+    const auto& b = j["buttons"][0];
+    std::string name = b["name"];
+    double cx = b["x"].get<double>() + b["w"].get<double>() / 2;
+    double cyDown = b["y"].get<double>() + b["h"].get<double>() / 2;
+    // Pressing it by name taps its centre and leaves the menu; an unknown name is an error
+    // that presses nothing.
+    std::ofstream(P("press.txt")) << "25 press Nope\n30 press " << name << "\n";
+    Result r = Run("--headless --scene 0 --frames 60 --data-dir " + P("d2") + " --input " + P("press.txt") + " --trace " +
+                   P("t.jsonl") + " --record " + P("rec.txt"));
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("cannot press \"Nope\" at frame 25"), std::string::npos) << r.err;
+    std::ifstream rec(P("rec.txt"));
+    std::vector<std::string> events;
+    for (std::string l; std::getline(rec, l);)
+        if (!l.starts_with("#")) events.push_back(l);
+    ASSERT_EQ(events.size(), 2u);  // one tap, nothing for the unknown name
+    std::istringstream down(events[0]);
+    std::string verb;
+    int frame = 0, finger = 0;
+    double x = 0, y = 0;
+    down >> frame >> verb >> finger >> x >> y;
+    EXPECT_EQ(frame, 30);
+    EXPECT_EQ(verb, "down");
+    EXPECT_NEAR(x, cx, 0.2);
+    EXPECT_NEAR(y, j["screen"][1].get<double>() - cyDown, 0.2);  // the script counts y up
+    EXPECT_TRUE(events[1].starts_with("31 up"));
+    std::ifstream trace(P("t.jsonl"));
+    int lastScene = -1;
+    for (std::string l; std::getline(trace, l);) lastScene = nlohmann::json::parse(l)["scene"];
+    EXPECT_NE(lastScene, 0);  // the click left the menu
+}
+
+TEST_F(Cli, PressingCloseOnAPopUpChainClosesTheTopMostFirst) {
+    // Two pop-ups each with a "closeBt": a press reaches the one on top, and the dump follows
+    // the chain back down to the window below.
+    std::ofstream(P("close.txt")) << "40 press closeBt\n70 press closeBt\n";
+    Result r = Run("--headless --scene 101 --window \"MainStub>SettingWin>DialogWin:NoCoin\" --frames 100 --data-dir " +
+                   P("d") + " --input " + P("close.txt") + " --ui-dump " + P("ui.jsonl"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::map<int, nlohmann::json> at;
+    std::ifstream dump(P("ui.jsonl"));
+    for (std::string l; std::getline(dump, l);) {
+        auto j = nlohmann::json::parse(l);
+        at[j["frame"].get<int>()] = j;
+    }
+    ASSERT_EQ(at.size(), 100u);
+    auto closeButtons = [](const nlohmann::json& j) {
+        int n = 0;
+        for (const auto& b : j["buttons"]) n += b["name"] == "closeBt";
+        return n;
+    };
+    EXPECT_EQ(at[39]["window"], "DialogWin");
+    EXPECT_EQ(at[39]["chain"], nlohmann::json::array({"SettingWin", "MainStub"}));
+    EXPECT_EQ(closeButtons(at[39]), 2);
+    EXPECT_EQ(at[60]["window"], "SettingWin");
+    EXPECT_EQ(at[60]["chain"], nlohmann::json::array({"MainStub"}));
+    EXPECT_EQ(closeButtons(at[60]), 1);
+    EXPECT_EQ(at[99]["window"], "MainStub");
+    EXPECT_TRUE(at[99]["chain"].empty());
+    EXPECT_EQ(closeButtons(at[99]), 0);
 }
