@@ -2,20 +2,7 @@
 #include "src/ui/window_view.h"
 
 #include "engine/core/log.h"
-
-namespace {
-
-eng::Transform* FindByName(eng::Transform& t, std::string_view name) {
-    for (int i = 0; i < t.childCount(); ++i) {
-        eng::Transform* c = t.GetChild(i);
-        if (c->gameObject().name() == name) return c;
-    }
-    for (int i = 0; i < t.childCount(); ++i)
-        if (eng::Transform* hit = FindByName(*t.GetChild(i), name)) return hit;
-    return nullptr;
-}
-
-}  // namespace
+#include "engine/ui/ui_find.h"
 
 int WindowView::depth() const {
     if (const auto* p = gameObject().GetComponent<eng::UIPanel>()) return p->depth;
@@ -40,19 +27,17 @@ void WindowView::Hide() { gameObject().SetActive(false); }
 
 eng::GameObject* WindowView::TryPart(std::string_view name) const {
     if (name == gameObject().name()) return &gameObject();
-    eng::Transform& t = transform();
-    eng::Transform* hit = name.find('/') != std::string_view::npos ? t.Find(name) : FindByName(t, name);
-    return hit ? &hit->gameObject() : nullptr;
+    return eng::ui::FindPartObject(&gameObject(), name);
 }
 
 eng::GameObject* WindowView::FindPart(std::string_view name) const {
     eng::GameObject* go = TryPart(name);
-    if (!go) eng::Log::Error("{}: no part \"{}\"", gameObject().name(), name);
+    if (!go) eng::Log::Error("UI part \"{}\" not found in \"{}\"", name, gameObject().name());
     return go;
 }
 
-void WindowView::MissingComponent(std::string_view name) const {
-    eng::Log::Error("{}: part \"{}\" is not of the kind its window needs", gameObject().name(), name);
+void WindowView::MissingComponent(std::string_view name, const std::type_info& kind) const {
+    eng::Log::Error("UI part \"{}\" in \"{}\" has no {}", name, gameObject().name(), eng::ui::TypeName(kind));
 }
 
 bool WindowView::OnClick(std::string_view name, std::function<void()> fn) const {

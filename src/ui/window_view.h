@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
@@ -24,8 +25,9 @@ public:
     virtual void Hide();
     void SetPanelDepth(int) {}
 
-    // The descendant object of that name (the view's own object for its own name), or null
-    // with the error "<view>: no part "<name>"". Names may be paths ("Panel/okBt").
+    // The descendant object of that name, nearest first (the view's own object for its own
+    // name), or null with the error UI part "<name>" not found in "<view>". Names may be
+    // paths ("Panel/okBt": the okBt inside Panel).
     eng::GameObject* FindPart(std::string_view name) const;
     // The part's component of kind T, or null with an error naming what is missing.
     template <class T>
@@ -33,7 +35,7 @@ public:
         eng::GameObject* go = FindPart(name);
         if (!go) return nullptr;
         T* c = go->GetComponent<T>();
-        if (!c) MissingComponent(name);
+        if (!c) MissingComponent(name, typeid(T));
         return c;
     }
     // Like FindPart, for parts a view may leave out: no error.
@@ -47,7 +49,7 @@ public:
     static void RegisterComponents();
 
 private:
-    void MissingComponent(std::string_view name) const;
+    void MissingComponent(std::string_view name, const std::type_info& kind) const;
 };
 
 // Registers a view kind for layouts: "components": ["<name>"] adds a T.

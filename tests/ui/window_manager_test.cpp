@@ -307,7 +307,7 @@ TEST_F(WindowFixture, PartsByNameAndLayoutViews) {
     EXPECT_EQ(v->Part<UILabel>("contentTxt")->text, "Not enough Coins. Switch to the Shop?");
     LogCapture cap;
     EXPECT_EQ(v->Part<UIButton>("noBt"), nullptr);
-    EXPECT_TRUE(cap.Contains(LogLevel::Error, "DialogView: no part \"noBt\""));
+    EXPECT_TRUE(cap.Contains(LogLevel::Error, "UI part \"noBt\" not found in \"DialogView\""));
     EXPECT_EQ(v->Part<UIButton>("contentTxt"), nullptr);  // a label is not a button
     EXPECT_FALSE(v->OnClick("closeBt", [] {}));
 }
