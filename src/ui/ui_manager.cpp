@@ -134,6 +134,11 @@ eng::Routine UIManager::ChangeRoutine(eng::Ref<WindowBase> next, uint64_t serial
 
 void UIManager::ShowPopWin(WindowBase* win) {
     if (!win) return;
+    // A pop-up already up would become its own caller (or stack a second deal): refuse.
+    if (win->isShowing) {
+        eng::Log::Warning("UIManager: {} is already showing", win->gameObject().name());
+        return;
+    }
     WindowBase* caller = currentWin;
     int d = caller && caller->view ? caller->view->depth() : 0;
     win->Show(caller);

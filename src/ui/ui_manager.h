@@ -106,6 +106,7 @@ public:
     // changes asked before the first has finished, only the later shows its window.
     void ChangeToNextWin(WindowBase* win);
     // Shows a pop-up 10 above the current window; touches never reach the windows below it.
+    // A window already showing is refused.
     void ShowPopWin(WindowBase* win);
     // Makes the window current again and tells it which pop-up closed.
     void PopWinBack(WindowBase* win);

@@ -137,6 +137,14 @@ TEST_F(WindowFixture, PopUpsChainTenAboveTheirCallerAndHandBackInTurn) {
     a->Hide();
     EXPECT_EQ(main->backs.size(), 1u);
     EXPECT_EQ(mgr->currentWin, main);
+
+    // A pop-up already up is not opened over itself (it would become its own caller).
+    mgr->ShowPopWin(b);
+    mgr->ShowPopWin(b);
+    EXPECT_EQ(b->callerWin, main);
+    EXPECT_EQ(b->view->depth(), 30);
+    b->Hide();
+    EXPECT_EQ(mgr->currentWin, main);
 }
 
 TEST_F(WindowFixture, ChangeWaitsForAnAnimatedHideAndTheLaterOfTwoChangesWins) {
