@@ -65,6 +65,8 @@ public:
     void ShowSpeed(bool on, float scale);
     // Switches the camera object off (result pose).
     void Hide();
+    // The confetti of a won level, shown through `view` (the result pose's camera).
+    void ShowResultEffect(eng::Transform* view);
     void SetFraming(const CameraFraming& f);
     CameraFraming Framing() const { return {angle, distance, height, fov}; }
 
