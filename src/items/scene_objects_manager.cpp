@@ -3,6 +3,8 @@
 
 #include "engine/render/render.h"
 #include "src/run/quality_manager.h"
+#include "src/run/run_services.h"
+#include "src/screens/game_win.h"
 
 namespace {
 bool Low() { return QualityManager::CurrentQuality() <= Quality::Low; }
@@ -92,6 +94,21 @@ void SceneObjectsManager::RemoveTarget() {
     if (!targetOn) return;
     if (target) target->SetActive(false);
     targetOn = false;
+}
+
+void SceneObjectsManager::LateUpdate() {
+    GameWin* hud = run_services::Hud();
+    if (!hud) return;
+    bool on = targetOn && target && target->activeInHierarchy();
+    eng::Camera* cam = on ? eng::Camera::main() : nullptr;
+    if (cam) {
+        eng::Vec3 p = cam->WorldToScreenPoint(target->transform().TransformPoint(kAimCentre));
+        hud->SetAim(p.z > 0.0f, {p.x, p.y});
+        aimSent_ = true;
+    } else if (aimSent_) {
+        hud->SetAim(false, eng::Vec2(0.0f));
+        aimSent_ = false;
+    }
 }
 
 void SceneObjectsManager::ShowStar() {

@@ -54,6 +54,11 @@ void GameWin::ShowNoAmmo() {}
 void GameWin::ShowBuyAmmoButton() {}
 void GameWin::SetClick(bool visible) { clickShown = visible; }
 
+void GameWin::SetAim(bool visible, eng::Vec2 screenPos) {
+    aimShown = visible;
+    if (visible) aimPos = screenPos;
+}
+
 void GameWin::OnPlayerDie() {
     if (UIManager* ui = UIManager::instance()) ui->ChangeToNextWin(ui->saveMeWin);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/math.h"
+
 #include "src/ui/ui_manager.h"
 
 class BoostCD;
@@ -25,6 +27,8 @@ public:
     int uavTotal = 0;
     int uavHave = 0;
     bool clickShown = false;
+    bool aimShown = false;
+    eng::Vec2 aimPos{0.0f};  // screen pixels, y up
     int collectedItems = 0;
 
     // Shows the HUD with the start banner, offer, notices and bar stars hidden.
@@ -68,6 +72,8 @@ public:
     void ShowBuyAmmoButton();
     // Tap hint for a target that can be shot.
     void SetClick(bool visible);
+    // The aiming marker over the target the drone can shoot, at its screen position.
+    void SetAim(bool visible, eng::Vec2 screenPos);
     // The runner died: change to the revive window.
     void OnPlayerDie();
     // Game clock 0 and change to the pause window.
