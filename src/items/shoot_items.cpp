@@ -127,9 +127,12 @@ std::string RegisterShootModel(const std::string& modelPath) {
         // The models face the runner; at rest the face is turned away and shows its back.
         if (const eng::Template* t = eng::Resources::TryLoad(modelPath))
             eng::Instantiate(t, &face->transform())->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
-        // The marker's frame stands 2.2 to 3.6 up: lowered so that it frames the model.
+        // The marker's frame (0.9 wide, 2.2 to 3.6 up: made to hover over a vehicle) is
+        // widened and lowered here so that it frames the model, centred 1 up.
         eng::GameObject* aim = eng::GameObject::Create("AimPoint", &root->transform());
-        aim->transform().SetLocalPosition({0.0f, -1.95f, 0.0f});
+        const eng::Vec3 scale{1.5f, 1.25f, 1.0f};
+        aim->transform().SetLocalScale(scale);
+        aim->transform().SetLocalPosition({0.0f, 1.0f - SceneObjectsManager::kAimCentre.y * scale.y, 0.0f});
         auto* approach = root->AddComponent<ShootTarget>();
         approach->face = &face->transform();
         approach->aimPoint = &aim->transform();

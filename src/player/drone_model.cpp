@@ -51,8 +51,9 @@ DroneMeshes Meshes() {
 
 MeshPtr BoltMesh() {
     MeshBuilder b;
-    b.Capsule(0.05f, 1.6f, Vec3(0.0f), 0xE9FDFF, kAlongZ);       // the white-hot core
-    b.Capsule(0.09f, 1.1f, {0.0f, 0.0f, 0.2f}, kEye, kAlongZ);  // its cyan sheath
+    // Long enough to read as one streak at 200 units a second (3.3 units a frame).
+    b.Capsule(0.07f, 3.2f, Vec3(0.0f), 0xF2FEFF, kAlongZ);      // the white-hot core
+    b.Capsule(0.13f, 2.6f, {0.0f, 0.0f, 0.3f}, kEye, kAlongZ);  // its cyan sheath, thicker at the head
     return b.Done("Laser");
 }
 

@@ -130,8 +130,9 @@ eng::GameObject* BuildPet(eng::Engine& engine) {
     eng::GameObject* model = eng::Instantiate(eng::Resources::Load("Model/Pet"), &pet->transform());
     // The bolt flies in the world, not with the drone: a root of its own, out until a shot.
     eng::GameObject* bolt = engine.CreateObject("Laser", nullptr, false);
-    eng::Instantiate(eng::Resources::Load("Model/Laser"), &bolt->transform());
+    eng::GameObject* beam = eng::Instantiate(eng::Resources::Load("Model/Laser"), &bolt->transform());
     auto* laser = bolt->AddComponent<Laser>();
+    laser->beam = &beam->transform();
     auto* drone = pet->AddComponent<Pet>();
     drone->laser = laser;
     if (eng::Transform* body = model->transform().Find("Body")) {
