@@ -50,8 +50,8 @@ void GameWin::InitUav(int total) {
 
 void GameWin::SetUav(int have) { uavHave = have; }
 void GameWin::ShowBulletCD(float) {}
-void GameWin::ShowNoAmmo() {}
-void GameWin::ShowBuyAmmoButton() {}
+void GameWin::ShowNoAmmo() { noAmmoShown = true; }
+void GameWin::ShowBuyAmmoButton() { buyAmmoShown = true; }
 void GameWin::SetClick(bool visible) { clickShown = visible; }
 
 void GameWin::SetAim(bool visible, eng::Vec2 screenPos) {

@@ -27,6 +27,8 @@ public:
     int uavTotal = 0;
     int uavHave = 0;
     bool clickShown = false;
+    bool noAmmoShown = false;   // the out-of-ammunition notice was put up
+    bool buyAmmoShown = false;  // the buy-ammunition offer was put up
     bool aimShown = false;
     eng::Vec2 aimPos{0.0f};  // screen pixels, y up
     int collectedItems = 0;
