@@ -53,3 +53,16 @@ TEST_F(DroneTest, KeepsPaceAndClosesInAfterFallingBehind) {
 }
 
 }  // namespace
+
+namespace {
+TEST(DroneInAFlightLevel, IsSwitchedOffAndOnInOtherRuns) {
+    for (GameMode mode : {GameMode::FLy, GameMode::Running, GameMode::EndlessMode}) {
+        GlobalData::Reset();
+        GlobalData::startGameMode = mode;
+        eng::Engine engine;
+        eng::GameObject* go = BuildPet(engine);
+        EXPECT_EQ(go->activeSelf(), mode != GameMode::FLy);
+    }
+    GlobalData::Reset();
+}
+}  // namespace

@@ -22,6 +22,7 @@
 #include "src/run/run_services.h"
 #include "src/screens/game_win.h"
 #include "src/track/data_manager.h"
+#include "src/track/world_shift.h"
 
 namespace {
 
@@ -279,7 +280,7 @@ TEST_F(Shooting, APooledTargetTakesItsBandAnewAndADisabledOneForgetsItsFace) {
     EXPECT_FLOAT_EQ(face->myXPosMin, x - 1.0f);
     EXPECT_FLOAT_EQ(face->myXPosMax, x + 1.0f);
     face->isShowFace = true;
-    target->OnInvisible();  // back to the pools, model and all
+    items->Clear();  // back to the pools, model and all
     EXPECT_FALSE(face->isShowFace);
     // The same model, placed again in the runner's lane, offers the shot there.
     for (int i = 0; i < 64; ++i) {
@@ -292,6 +293,9 @@ TEST_F(Shooting, APooledTargetTakesItsBandAnewAndADisabledOneForgetsItsFace) {
     engine.Step();
     EXPECT_TRUE(face->isShowFace);
     EXPECT_TRUE(hud->clickShown);
+    // The world moving back under it moves the z it waits for too.
+    world_shift::Shift(engine, 100.0f);
+    EXPECT_FLOAT_EQ(face->myZPos, face->transform().position().z);
 }
 
 TEST_F(Shooting, AShotWhoseItemLeftPlayBeforeTheBoltArrivedPaysNothing) {
