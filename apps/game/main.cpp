@@ -42,6 +42,13 @@
 #ifdef RUNNER_HAVE_GAME_SAVE
 #include "src/save/data_helper.h"
 #endif
+#ifdef RUNNER_HAVE_GAME_HOST
+#include "src/host/android_controller.h"
+#include "src/ui/screen_adaptor.h"
+#endif
+#ifdef RUNNER_HAVE_GAME_UI_PREVIEWS
+#include "src/ui/ui3d_loader.h"
+#endif
 #ifdef RUNNER_HAVE_GAME_BOT
 #include "src/bot/bot_session.h"
 #include "src/bot/runner_bot.h"
@@ -102,10 +109,10 @@ private:
     std::string path_;
 };
 
-// Headless, screenshot and benchmark runs are not a player playing: unless a folder is named,
+// Headless, screenshot and benchmark runs and the window gallery are not a player playing: unless a folder is named,
 // they keep a fresh record and preferences in a scratch folder and never touch the player's.
 bool ChooseFolders(const GameOptions& o, ScratchFolder& scratch, std::string& error) {
-    bool playerSession = !o.headless && o.screenshot.empty() && !o.benchmark;
+    bool playerSession = !o.headless && o.screenshot.empty() && !o.benchmark && o.scene != kWindowGalleryScene;
     if (!playerSession && (o.dataDir.empty() || o.configDir.empty()) && !scratch.Make(error)) return false;
     if (!o.dataDir.empty())
         eng::Application::SetPersistentDataPath(o.dataDir);
@@ -182,6 +189,12 @@ void LoadBuiltInContent(Systems& s) {
 #ifdef RUNNER_HAVE_GAME_SOUNDS
     RegisterSoundClips();
 #endif
+#ifdef RUNNER_HAVE_GAME_HOST
+    RegisterScreenAdaptors();
+#endif
+#ifdef RUNNER_HAVE_GAME_UI_PREVIEWS
+    RegisterPreviewComponents();
+#endif
     (void)s;
 }
 }  // namespace
@@ -211,11 +224,23 @@ int main(int argc, char** argv) {
         return Fail(err.empty() ? "cannot create the data folder " + eng::Application::persistentDataPath() : err);
 #endif
     eng::Application::SetQualityOverride(o.quality);
+#ifdef RUNNER_HAVE_GAME_HOST
+    // The host the game runs beside: a scripted one when named, else the desktop player's, which
+    // keeps its login days in this session's data folder.
+    if (!o.host.empty()) {
+        auto scripted = ScriptedHost::Load(o.host, err);
+        if (!scripted) return Fail(err);
+        AndroidController::SetHost(std::move(scripted));
+    } else {
+        AndroidController::SetHost(std::make_unique<DesktopHost>(eng::Application::persistentDataPath()));
+    }
+#endif
 
     eng::EngineConfig cfg;
     cfg.fixedStep = o.headless;
     eng::Engine engine(cfg);
     RegisterGameScenes(engine);
+    if (!o.window.empty() && !SetGalleryWindow(o.window, err)) return Fail(err);
     if (!engine.scenes().IsRegistered(o.scene))
         return Fail("unknown scene " + std::to_string(o.scene) + " (scenes: 0 menu, 1 run, 2 loading)");
 

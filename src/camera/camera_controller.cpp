@@ -229,6 +229,13 @@ void CameraController::FinishDown() {
     fsm.OnMessage(MsgType::DownEnd);
 }
 
+void CameraController::EndFlight() {
+    Detach();
+    ShowSpeed(false, 0.6f);
+    fsm.PerformTransition(StateID::CamFollowOnGround);
+    if (mCamera && data) mCamera->fieldOfView = data->fov_running;
+}
+
 // ---- tricks ----
 
 void CameraController::StartTrick(int idx) {

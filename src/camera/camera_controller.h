@@ -73,6 +73,8 @@ public:
     void FinishUp();
     void StartDown();
     void FinishDown();
+    // A flight ended by a revive: off the clip holder, back to the ground state.
+    void EndFlight();
     // Tricks 0 to 3 over obstacles.
     void StartTrick(int idx);
     void FinishTrick();

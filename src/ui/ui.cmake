@@ -5,4 +5,4 @@ add_library(game_ui
   ${CMAKE_SOURCE_DIR}/src/run/quality_manager.cpp
 )
 target_include_directories(game_ui PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(game_ui PUBLIC eng_core eng_input eng_render eng_ui PRIVATE runner_warnings)
+target_link_libraries(game_ui PUBLIC eng_core eng_input eng_render eng_ui game_screen_fit PRIVATE runner_warnings)

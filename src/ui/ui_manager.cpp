@@ -11,6 +11,7 @@
 #include "engine/ui/ui.h"
 #include "src/run/quality_manager.h"
 #include "src/ui/window_view.h"
+#include "src/ui/device_util.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ UIManager* UIManager::instance() {
 
 void UIManager::Awake() {
     if (!instance_) instance_ = this;
+    DeviceUtil::Init();
 }
 
 void UIManager::Start() {
@@ -185,11 +187,12 @@ void UIManager::LoadRunningTutorial() {
 }
 
 void UIManager::LoadBuildingTutorial() {
-    const eng::Template* t = eng::Resources::Load("UI/TutorialBuilding");
-    if (!t) return;
-    if (tutorialBuilding) eng::GameObject::Destroy(tutorialBuilding);
-    tutorialBuilding = eng::Instantiate(t, &transform());
-    if (tutorialBuilding) tutorialBuilding->SetActive(true);
+    // The slow moment is the lesson; it comes even when the overlay cannot be loaded.
+    if (const eng::Template* t = eng::Resources::Load("UI/TutorialBuilding")) {
+        if (tutorialBuilding) eng::GameObject::Destroy(tutorialBuilding);
+        tutorialBuilding = eng::Instantiate(t, &transform());
+        if (tutorialBuilding) tutorialBuilding->SetActive(true);
+    }
     eng::Time::SetTimeScale(0.3f);
     Invoke("HideBuildingTutorial", 0.5f, [this] { HideBuildingTutorial(); });
 }

@@ -52,6 +52,7 @@ protected:
 TEST_F(Cli, BadInputIsOneLineExitTwoAndWritesNothing) {
     std::ofstream(P("bad.txt")) << "12 swipe sideways\n";
     std::ofstream(P("afile")) << "not a folder";
+    std::ofstream(P("host.json")) << "{\"GetLoginDay\": 9}";
     struct Case {
         std::string args;
         std::string names;  // what the error line must name
@@ -69,6 +70,11 @@ TEST_F(Cli, BadInputIsOneLineExitTwoAndWritesNothing) {
         {"--headless --frames 1e3", "1e3"},
         {"--headless --frames +5", "+5"},
         {"--headless --input " + P("."), P(".")},
+        {"--headless --scene 101 --window SettingsWin", "SettingsWin"},
+        {"--headless --scene 101 --window DialogWin:NoMoney", "NoMoney"},
+        {"--headless --scene 1 --window SettingWin", "--scene 101"},
+        {"--headless --host " + P("nohost.json"), P("nohost.json")},
+        {"--headless --host " + P("host.json"), P("host.json")},
     };
     for (const Case& c : cases) {
         Result r = Run(c.args + " --trace " + P("trace.jsonl") + " --record " + P("rec.txt"));
@@ -79,6 +85,14 @@ TEST_F(Cli, BadInputIsOneLineExitTwoAndWritesNothing) {
         EXPECT_FALSE(fs::exists(P("rec.txt")));
         EXPECT_FALSE(fs::exists(P("cfg")));
     }
+}
+
+TEST_F(Cli, AScriptedHostAnswersAndLogsEveryCall) {
+    std::ofstream(P("host.json")) << R"({"CanOvantAdsOnThisVersion": true, "videoFrames": 30})";
+    Result r = Run("--headless --scene 1 --level 3 --frames 10 --host " + P("host.json"));
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("Host call: CanOvantAdsOnThisVersion() -> true"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Host call: flurryLog(\"Level_start\", \"Level\", \"3\")"), std::string::npos) << r.err;
 }
 
 TEST_F(Cli, ScriptedHeadlessRunRepeatsAndRecordsWhatItReceived) {
@@ -196,4 +210,41 @@ TEST_F(Cli, ALongEndlessRunNeverStandsStill) {
     }
     EXPECT_LT(worst, 30);
     EXPECT_GT(lastZ, 4000.0);
+}
+
+// A level run left alone dies, shows the revive window counting 3-2-1, ends in the results,
+// and the saved record holds exactly the coins the results showed, once.
+TEST_F(Cli, AnUnplayedLevelRunDiesAndItsResultsCoinsReachTheSavedRecord) {
+    auto readTrace = [](const std::string& path) {
+        std::vector<nlohmann::json> lines;
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+        return lines;
+    };
+    std::string data = P("data");
+    ASSERT_EQ(Run("--headless --scene 1 --level 3 --seed 1 --frames 2400 --data-dir " + data + " --trace " + P("run.jsonl")).code, 0);
+    std::vector<nlohmann::json> run = readTrace(P("run.jsonl"));
+    ASSERT_FALSE(run.empty());
+    std::vector<int> digits;
+    int results = -1;
+    for (size_t i = 0; i < run.size(); ++i) {
+        int d = run[i]["reviveDigit"].get<int>();
+        if (run[i]["window"] == "SaveMeWin" && d >= 0 && (digits.empty() || digits.back() != d)) digits.push_back(d);
+        if (results < 0 && run[i]["window"] == "ResultWin") results = static_cast<int>(i);
+    }
+    ASSERT_GE(results, 0) << "the run never reached the results";
+    ASSERT_GE(digits.size(), 4u);
+    EXPECT_EQ(std::vector<int>(digits.end() - 4, digits.end()), (std::vector<int>{3, 2, 1, 0}));
+    const nlohmann::json& last = run.back();
+    int start = run.front()["recordCoins"].get<int>();
+    int shown = last["resultCoins"].get<int>();
+    EXPECT_GT(last["coins"].get<int>(), 0);  // the line of the middle lane has coins to pick
+    EXPECT_EQ(shown, last["coinsCredited"].get<int>());
+    EXPECT_EQ(last["recordCoins"].get<int>() - start, shown);
+
+    // The next session reads the record back with those coins in it.
+    ASSERT_EQ(Run("--headless --scene 1 --level 3 --frames 2 --data-dir " + data + " --trace " + P("next.jsonl")).code, 0);
+    std::vector<nlohmann::json> next = readTrace(P("next.jsonl"));
+    ASSERT_FALSE(next.empty());
+    EXPECT_EQ(next.front()["recordCoins"].get<int>() - start, shown);
 }
