@@ -310,7 +310,7 @@ GameItem* GameItemManager::GetShootItem() {
         GameItem* item = gameItemQueue.CheckObj(i).get();
         if (!item || !item->CanBeShoot || !item->gameObject().activeInHierarchy()) continue;
         eng::Vec3 p = item->transform().position();
-        if (p.z <= runner.z || p.z >= runner.z + 30.0f || std::abs(p.x - runner.x) >= 0.5f) continue;
+        if (p.z <= runner.z || p.z >= runner.z + Pet::Shoot_Distance || std::abs(p.x - runner.x) >= 0.5f) continue;
         if (!best || p.z < bestZ) {
             best = item;
             bestZ = p.z;

@@ -74,7 +74,7 @@ void ShowTarget::Update() {
         }
         return;
     }
-    if (runner.z + 30.0f < myZPos) return;
+    if (runner.z + Pet::Shoot_Distance < myZPos) return;
     if (isShowFace && (runner.x >= myXPosMax || runner.x <= myXPosMin)) {
         isShowFace = false;
         if (pet) {
