@@ -576,6 +576,11 @@ void GameWin::SetClick(bool visible) {
     }(this));
 }
 
+void GameWin::SetAim(bool visible, eng::Vec2 screenPos) {
+    aimShown = visible;
+    if (visible) aimPos = screenPos;
+}
+
 // ---- pause and death ----
 
 void GameWin::OnPlayerDie() {

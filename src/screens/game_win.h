@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/math.h"
 #include "src/ui/ui_manager.h"
 #include "src/ui/window_view.h"
 
@@ -95,6 +96,8 @@ public:
     bool clickShown = false;
     bool noAmmoShown = false;
     bool buyAmmoShown = false;
+    bool aimShown = false;
+    eng::Vec2 aimPos{0.0f};  // screen pixels, y up
     int collectedItems = 0;
     int shownScore = 0;  // as drawn, after the redraw gap
     int shownCoins = 0;
@@ -158,6 +161,8 @@ public:
     void BuyAmmo();
     // Tap hint for a target that can be shot.
     void SetClick(bool visible);
+    // The aiming marker over the target the drone can shoot, at its screen position.
+    void SetAim(bool visible, eng::Vec2 screenPos);
     // The runner died: change to the revive window.
     void OnPlayerDie();
     // Game clock 0 and change to the pause window.
