@@ -30,6 +30,9 @@
 #ifdef RUNNER_HAVE_GAME_UI_ART
 #include "src/ui/sprite_art.h"
 #endif
+#ifdef RUNNER_HAVE_GAME_UI_DUMP
+#include "src/ui/ui_dump.h"
+#endif
 #ifdef RUNNER_HAVE_GAME_SOUNDS
 #include "src/audio/sound_bank.h"
 #endif
@@ -42,6 +45,13 @@
 #endif
 #ifdef RUNNER_HAVE_GAME_SAVE
 #include "src/save/data_helper.h"
+#endif
+#ifdef RUNNER_HAVE_GAME_HOST
+#include "src/host/android_controller.h"
+#include "src/ui/screen_adaptor.h"
+#endif
+#ifdef RUNNER_HAVE_GAME_UI_PREVIEWS
+#include "src/ui/ui3d_loader.h"
 #endif
 #ifdef RUNNER_HAVE_GAME_BOT
 #include "src/bot/bot_session.h"
@@ -102,10 +112,10 @@ private:
     std::string path_;
 };
 
-// Headless, screenshot and benchmark runs are not a player playing: unless a folder is named,
+// Headless, screenshot and benchmark runs and the window gallery are not a player playing: unless a folder is named,
 // they keep a fresh record and preferences in a scratch folder and never touch the player's.
 bool ChooseFolders(const GameOptions& o, ScratchFolder& scratch, std::string& error) {
-    bool playerSession = !o.headless && o.screenshot.empty() && !o.benchmark;
+    bool playerSession = !o.headless && o.screenshot.empty() && !o.benchmark && o.scene != kWindowGalleryScene;
     if (!playerSession && (o.dataDir.empty() || o.configDir.empty()) && !scratch.Make(error)) return false;
     if (!o.dataDir.empty())
         eng::Application::SetPersistentDataPath(o.dataDir);
@@ -193,6 +203,12 @@ void LoadBuiltInContent(BuiltInContent& c, Systems& s) {
 #ifdef RUNNER_HAVE_GAME_SOUNDS
     RegisterSoundClips(c.sounds.get());
 #endif
+#ifdef RUNNER_HAVE_GAME_HOST
+    RegisterScreenAdaptors();
+#endif
+#ifdef RUNNER_HAVE_GAME_UI_PREVIEWS
+    RegisterPreviewComponents();
+#endif
     (void)c;
     (void)s;
 }
@@ -224,11 +240,23 @@ int main(int argc, char** argv) {
         return Fail(err.empty() ? "cannot create the data folder " + eng::Application::persistentDataPath() : err);
 #endif
     eng::Application::SetQualityOverride(o.quality);
+#ifdef RUNNER_HAVE_GAME_HOST
+    // The host the game runs beside: a scripted one when named, else the desktop player's, which
+    // keeps its login days in this session's data folder.
+    if (!o.host.empty()) {
+        auto scripted = ScriptedHost::Load(o.host, err);
+        if (!scripted) return Fail(err);
+        AndroidController::SetHost(std::move(scripted));
+    } else {
+        AndroidController::SetHost(std::make_unique<DesktopHost>(eng::Application::persistentDataPath()));
+    }
+#endif
 
     eng::EngineConfig cfg;
     cfg.fixedStep = o.headless;
     eng::Engine engine(cfg);
     RegisterGameScenes(engine);
+    if (!o.window.empty() && !SetGalleryWindow(o.window, err)) return Fail(err);
     if (!engine.scenes().IsRegistered(o.scene))
         return Fail("unknown scene " + std::to_string(o.scene) + " (scenes: 0 menu, 1 run, 2 loading)");
 
@@ -259,7 +287,15 @@ int main(int argc, char** argv) {
     LoadBuiltInContent(content, systems);
     eng::Random::InitState(o.seedGiven ? o.seed : ClockSeed());
     ChooseRun(o);
-    if (!o.input.empty()) script.Attach(systems.input, engine);
+    if (!o.input.empty()) {
+#ifdef RUNNER_HAVE_ENG_UI
+        // "press <name>" finds the button as the last frame drew it.
+        script.SetButtonLocator([&systems](const std::string& name, eng::Vec2& at, std::string& why) {
+            return systems.ui.LocateButton(name, at, why);
+        });
+#endif
+        script.Attach(systems.input, engine);
+    }
     eng::InputRecorder recorder;
     if (!o.record.empty()) {
         if (!recorder.Open(o.record)) return Fail("cannot write '" + o.record + "'");
@@ -270,6 +306,16 @@ int main(int argc, char** argv) {
         if (!trace->Open(o.trace)) return Fail("cannot write '" + o.trace + "'");
         engine.SetTrace(std::move(trace));
     }
+
+#ifdef RUNNER_HAVE_GAME_UI_DUMP
+    std::unique_ptr<UiDumpWriter> uiDump;
+    if (!o.uiDump.empty()) {
+        uiDump = std::make_unique<UiDumpWriter>(engine, systems.ui);  // after the UI: it reads the frame's draw
+        if (!uiDump->Open(o.uiDump)) return Fail("cannot write '" + o.uiDump + "'");
+    }
+#else
+    if (!o.uiDump.empty()) return Fail("--ui-dump needs the game's UI, which this build leaves out");
+#endif
 
     if (!o.audioDump.empty()) {
         if (!o.headless) return Fail("--audio-dump needs --headless (a window sends its sound to the device)");

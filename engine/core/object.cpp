@@ -312,6 +312,9 @@ void Component::InvokeRepeating(std::string_view name, float delay, float rate) 
     std::string n(name);
     engine().invokes().Add(this, name, delay, rate, [this, n] { CallMessage(n, Value{}); });
 }
+void Component::InvokeRealtime(std::string_view name, float delay, std::function<void()> fn) {
+    engine().invokes().Add(this, name, delay, 0.0f, std::move(fn), true);
+}
 void Component::CancelInvoke(std::string_view name) { engine().invokes().Cancel(this, name); }
 void Component::CancelInvoke() { engine().invokes().CancelAll(this); }
 bool Component::IsInvoking(std::string_view name) const { return engine().invokes().IsInvoking(this, name); }

@@ -234,6 +234,9 @@ public:
     void Invoke(std::string_view name, float delay);
     void Invoke(std::string_view name, float delay, std::function<void()> fn);
     void InvokeRepeating(std::string_view name, float delay, float rate);
+    // The same in real seconds: the call comes while the game clock stands still (banners,
+    // countdowns and pop-ups over a paused run). Cancelled by name like the others.
+    void InvokeRealtime(std::string_view name, float delay, std::function<void()> fn);
     void CancelInvoke(std::string_view name);
     void CancelInvoke();
     bool IsInvoking(std::string_view name) const;

@@ -467,6 +467,17 @@ Renderer::MeshEntry* Renderer::UseMesh(const Mesh& mesh) {
 }
 
 GLuint Renderer::UseTexture(const Texture* t) {
+    if (t && t->renderTarget) {
+        // This frame's picture when its camera drew one already (cameras with a texture draw
+        // before the canvas), else the last one; nothing until it was drawn once.
+        auto it = targets_.find(t->renderTarget);
+        if (it == targets_.end()) return 0;
+        TargetEntry& target = it->second;
+        int pick = -1;
+        for (int i = 0; i < 2; ++i)
+            if (target.drawnFrame[i] > 0 && (pick < 0 || target.drawnFrame[i] > target.drawnFrame[pick])) pick = i;
+        return pick < 0 ? 0 : target.color[pick];
+    }
     if (!t || t->width <= 0 || t->height <= 0) return 0;
     if (t->pixels.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4) return 0;
     TextureEntry& e = textures_[t->uid];

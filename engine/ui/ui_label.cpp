@@ -44,6 +44,15 @@ void BreakLines(const std::vector<uint32_t>& cps, const ui::BakedFont& f, float 
         w += adv;
     }
     lines.push_back({begin, cps.size(), w});
+    if (wrapWidth <= 0.0f) return;
+    // Wrapped text: spaces at either end of a line take no room, so runs of spaces that only
+    // place a break do not push the line off its alignment.
+    float space = f.Glyph(' ').advance * s;
+    for (Line& l : lines) {
+        while (l.begin < l.end && cps[l.begin] == ' ') ++l.begin, l.width -= space;
+        while (l.end > l.begin && cps[l.end - 1] == ' ') --l.end, l.width -= space;
+        l.width = std::max(l.width, 0.0f);
+    }
 }
 
 float RowFactor(UIPivot p) {

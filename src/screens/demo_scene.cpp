@@ -329,7 +329,7 @@ void BuildStreet(Kit& k, float far, float roadEnd, int buildings) {
 }
 }  // namespace
 
-void BuildDemoScene(eng::Engine&) {
+void BuildDemoStreet(eng::Engine&) {
     Kit k;
     BuildStreet(k, 150.0f, 200.0f, 40);
     for (int i = 0; i < 6; ++i) BuildCoin(k, {0.0f, 0.8f, 7.0f + 2.2f * static_cast<float>(i)});
@@ -341,6 +341,10 @@ void BuildDemoScene(eng::Engine&) {
     BuildVehicle(k, {-kLane, 0.0f, 34.0f}, true);
     BuildVehicle(k, {kLane, 0.0f, 48.0f}, false);
     BuildSparkles({0.0f, 0.8f, 7.0f});
+}
+
+void BuildDemoScene(eng::Engine& e) {
+    BuildDemoStreet(e);
 #ifdef RUNNER_HAVE_UI
     BuildDemoUi();
 #endif
