@@ -2,16 +2,19 @@
 // audio device, and keyboard, mouse, touch-screen and gamepad input mapped onto the phone's.
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/desktop_io.h"
 #include "engine/platform/driver_pin.h"
+#include "engine/platform/frame_pacer.h"
 #include "engine/platform/frame_report.h"
 #include "engine/platform/gl_renderer.h"
 #include "engine/platform/input_mapper.h"
@@ -149,6 +152,8 @@ private:
     // Benchmark counters, from the end of the first frame (shader and upload warm-up excluded).
     FrameTotals bench_;
     uint64_t benchStart_ = 0, benchLast_ = 0;
+    FramePacer pacer_;
+    bool paced_ = false;  // play: cap at the display's rate when the swap does not wait
 };
 
 DesktopPlatform::~DesktopPlatform() {
@@ -228,6 +233,9 @@ bool DesktopPlatform::OpenWindow(const PlatformConfig& cfg, std::string& error) 
     // Measuring and screenshots run as fast as they can; play waits for the display.
     bool unthrottled = cfg.benchmark || !cfg.screenshotPath.empty();
     if (unthrottled || SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(unthrottled ? 0 : 1);
+    paced_ = !unthrottled;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0) pacer_ = FramePacer(mode.refresh_rate);
     float ddpi = 0.0f;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) == 0 && ddpi > 10.0f)
         dpi_ = ddpi;
@@ -260,7 +268,15 @@ void DesktopPlatform::Render() {
     renderer_.DrawFrame(engine_, drawW_, drawH_);
     if (!cfg_.screenshotPath.empty() && !shotTaken_ && engine_.time().frameCount >= cfg_.screenshotFrame)
         TakeScreenshot();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const uint64_t swapStart = SDL_GetPerformanceCounter();
     SDL_GL_SwapWindow(window_);
+    if (paced_) {
+        const uint64_t swapEnd = SDL_GetPerformanceCounter();
+        double wait = pacer_.WaitAfterSwap(static_cast<double>(swapEnd) / freq,
+                                           static_cast<double>(swapEnd - swapStart) / freq);
+        if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
     if (cfg_.benchmark && benchStart_ == 0) renderer_.Finish();  // the warm-up frame, wholly drawn
     renderer_.EndFrame();
     if (cfg_.benchmark) CountBenchmarkFrame();
