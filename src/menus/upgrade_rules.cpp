@@ -76,8 +76,15 @@ bool CheckCharacter(const PlayerData& d, const CSVData& t, int i) {
     return (row->patch > 0 && pieces >= row->patch) || (row->price > 0 && d.coin >= row->price);
 }
 
-bool CheckUAV(PlayerData& d, const CSVData& t) {
-    if (d.levelStar()[4] <= 0) return false;
+bool LevelHasStar(const PlayerData& d, int level) {
+    // Read without filling in the absent list: a check never changes the record.
+    const auto& stars = d._levelStar;
+    size_t i = static_cast<size_t>(level - 1);
+    return level >= 1 && stars && i < stars->size() && (*stars)[i] > 0;
+}
+
+bool CheckUAV(const PlayerData& d, const CSVData& t) {
+    if (!LevelHasStar(d, 5)) return false;
     const UAVAData* row = CSVData::Row(t.uavaData, 0);
     return row && CanLevelUp(*row, std::max(d.uavLv, 0), d.uavPatch, d.coin);
 }

@@ -64,7 +64,9 @@ std::string PercentText(float fraction);
 bool CheckSkate(const PlayerData& d, const CSVData& t, int i);
 bool CheckCharacter(const PlayerData& d, const CSVData& t, int i);
 // Off while level 5 has no star.
-bool CheckUAV(PlayerData& d, const CSVData& t);
+bool CheckUAV(const PlayerData& d, const CSVData& t);
+// True when level `level` (1-based) has a star.
+bool LevelHasStar(const PlayerData& d, int level);
 bool CheckSuperPower(const PlayerData& d, const CSVData& t);
 
 // --- boards ---

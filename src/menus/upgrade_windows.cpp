@@ -5,6 +5,7 @@
 
 #include "src/menus/character_win.h"
 #include "src/menus/dialog_win.h"
+#include "src/menus/open_box_win.h"
 #include "src/menus/shop_win.h"
 #include "src/menus/skate_win.h"
 #include "src/menus/super_power_win.h"
@@ -88,6 +89,11 @@ WindowBase* OpenUpgradeGalleryWindow(UIManager& ui, eng::Transform& root, std::s
     EnsurePreviewLoader();
     SamplePieces();
     if (!ui.dialogWin) Make<DialogWin>(root, "DialogWin", "UI/DialogWin", ui.dialogWin);
+    // The shop's chests open in the chest opening window, which brings its own view.
+    if (!ui.openBoxWin) {
+        ui.openBoxWin = eng::GameObject::Create("OpenBoxWin", &root)->AddComponent<OpenBoxWin>();
+        ui.openBoxWin->viewTemplatePath = "UI/OpenBoxWin";
+    }
     if (name == "SkateWin") {
         auto* w = dynamic_cast<SkateWin*>(ui.skateWin);
         if (!arg.empty()) ShowLater(w, [k = Index(arg)](SkateWin& s) { s.ShowSkate(k); s.ShowSelectedSkate(); });
