@@ -145,6 +145,7 @@ void ShopItem::Init() {
     if (priceGroup) priceGroup->SetActive(clickable);
     if (itemBt) {
         itemBt->isEnabled = clickable;
+        itemBt->disabledColor = eng::Vec4(0.9f, 0.9f, 0.9f, 1.0f);  // a finished upgrade stays readable
         if (auto* press = itemBt->gameObject().GetComponent<eng::UIButtonScale>()) press->SetEnabled(clickable);
         if (clickable && !hasRegister) {
             itemBt->onClick.push_back([this] { OnClick(); });

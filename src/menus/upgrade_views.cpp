@@ -46,6 +46,10 @@ void UpgradeView::SetLv(int n) { Put(lvTxt, "Lv." + std::to_string(n)); }
 void UpgradeView::SetUpdateNum(int patchNeed, int patchHave, int coinNeed, int coinHave) {
     Put(update1Txt, fmt::format("{}/{}", patchHave, patchNeed));
     Put(update2Txt, fmt::format("{}/{}", coinHave, coinNeed));
+    // What is still missing reads in a soft red, so the player sees why the button would refuse.
+    const eng::Vec4 enough(1.0f), missing(1.0f, 0.62f, 0.58f, 1.0f);
+    if (update1Txt) update1Txt->color = patchHave >= patchNeed ? enough : missing;
+    if (update2Txt) update2Txt->color = coinHave >= coinNeed ? enough : missing;
 }
 
 void UpgradeView::ShowUpgradeButton(bool on) {
