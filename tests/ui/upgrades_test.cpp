@@ -471,8 +471,11 @@ TEST_F(ShopTest, AChestIsChargedOncePerTapAndTheShopBelowItsPopUpSellsNothing) {
     Item(s, 5)->OnClick();
     EXPECT_EQ(Record().coin, 4800);
     EXPECT_EQ(box->callerWin, s);
+    eng::Transform& list = s->gameView->scrollContent->transform();
+    list.SetLocalPosition({0.0f, 420.0f, 0.0f});  // the player scrolled on meanwhile
     box->Hide();
     EXPECT_EQ(mgr->currentWin, s);
+    EXPECT_FLOAT_EQ(list.localPosition().y, 420.0f) << "the list keeps its place on return";
     chest->OnClick();
     EXPECT_EQ(Record().coin, 4600);
     s->Hide();
