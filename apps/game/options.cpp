@@ -108,7 +108,7 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
         ->check(CLI::Range(1, 100000));
     app.add_option("--window", o.window,
                    "Developer, with --scene 101: the window to open with sample data, NAME or NAME:ARG, or a chain of "
-                   "pop-ups A>B>C (e.g. SettingWin, DialogWin:NoGem, MainStub>SettingWin>DialogWin:NoCoin); a wrong "
+                   "pop-ups A>B>C (e.g. SettingWin, DialogWin:NoGem, SkateWin:3, ShopWin:chests, MainStub>SettingWin>DialogWin:NoCoin); a wrong "
                    "name lists the known ones");
     app.add_option("--host", o.host,
                    "Play beside a scripted host read from FILE (JSON answers and a rewarded video that ends N frames "

@@ -32,6 +32,15 @@ void FlurryManager::PlayLevelExit(int lv) { Log("Level_exit", "Level", std::to_s
 void FlurryManager::PlayLevelNext(int lv) { Log("Level_next", "Level", std::to_string(lv)); }
 void FlurryManager::OpenItem(int id) { Log("OpenItem", "ID", std::to_string(id)); }
 
+void FlurryManager::Function(const std::string& name) { Log("Funcion", "Name", name); }
+void FlurryManager::BuyCharacter() { Log("Character", "", ""); }
+void FlurryManager::BuySkate(int n) { Log("Skate", "SkateID", std::to_string(n)); }
+void FlurryManager::SkateLvUp(int n, int lv) { Log("SkateLevelUP", std::to_string(n), std::to_string(lv)); }
+void FlurryManager::UAVLvUp(int lv) { Log("UAV", "Level", std::to_string(lv)); }
+void FlurryManager::SuperpwerLvUp(int lv) { Log("Superpower", "Level", std::to_string(lv)); }
+void FlurryManager::ItemBuy(int id) { Log("ItemBuyNumber", "ItemBuy", std::to_string(id)); }
+void FlurryManager::BoostUpdate(int id, int lv) { Log("Boosts", std::to_string(id), std::to_string(lv)); }
+
 void FlurryManager::PlayEndlessModeTime(int minutes) {
     // The value bands of the endless time come with the host issue; the whole minutes go out.
     Log("Endless_time", "time", std::to_string(minutes));

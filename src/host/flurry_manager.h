@@ -37,6 +37,23 @@ public:
     // "OpenItem": start item `id` (index + 1) used at the start of a run.
     static void OpenItem(int id);
 
+    // The shop and upgrade windows' events.
+    // "Funcion" (the event's name as the service knows it), key "Name": a menu button or window.
+    static void Function(const std::string& name);
+    // "Character": a character unlocked.
+    static void BuyCharacter();
+    // "Skate", "SkateID" n: board n (index + 1) unlocked.
+    static void BuySkate(int n);
+    // "SkateLevelUP": key n (board index + 1), value the new stored level.
+    static void SkateLvUp(int n, int lv);
+    // "UAV" / "Superpower", "Level": the drone's / super power's new stored level.
+    static void UAVLvUp(int lv);
+    static void SuperpwerLvUp(int lv);
+    // "ItemBuyNumber", "ItemBuy" id: shop row id - 1 bought.
+    static void ItemBuy(int id);
+    // "Boosts": key id (boost 1 to 4), value its new level.
+    static void BoostUpdate(int id, int lv);
+
     // Events raised so far in this process, oldest first (tests and the debug overlay).
     static const std::vector<FlurryEvent>& sent();
     static void ClearSent();

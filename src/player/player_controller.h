@@ -49,6 +49,9 @@ public:
     float lastYPos = 0.0f;
     eng::Vec3 moveDirection{0.0f};
     bool isSkate = false;
+    // What LoadModel put on: board number 1-10 (board index + 1) and character 0 or 1.
+    int boardNumber = 0;
+    int characterIndex = 0;
     bool isOnSlope = false;
     float jumpUpTime = 0.37f;
     float jumpStartSpeed = 0.0f;

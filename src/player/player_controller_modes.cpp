@@ -101,6 +101,8 @@ void PlayerController::LoadModel() {
     if (magnetEffect)
         if (eng::Transform* hip = modelTransform->Find("Bip001")) magnetEffect->SetParent(hip, false);
     isSkate = skate % 2 == 1;
+    boardNumber = skate + 1;
+    characterIndex = character;
     LoadBoard(skate + 1);
     SetLayerDown(*model, modelLayer);  // board, wheels and jets too
 }

@@ -40,4 +40,8 @@ void GameController::RegisterTraceFields() {
     trace->AddField(this, "hasStart", [this](eng::TraceOut& o) { o.Bool(hasStart); });
     trace->AddField(this, "hasFinishedMission", [this](eng::TraceOut& o) { o.Bool(hasFinishedMission); });
     trace->AddField(this, "hasStopGame", [this](eng::TraceOut& o) { o.Bool(hasStopGame); });
+    trace->AddField(this, "board", [this](eng::TraceOut& o) { o.Int(playerController ? playerController->boardNumber : 0); });
+    trace->AddField(this, "character", [this](eng::TraceOut& o) {
+        o.Int(playerController ? playerController->characterIndex : 0);
+    });
 }

@@ -15,6 +15,7 @@
 #include "src/menus/exit_win.h"
 #include "src/menus/info_win.h"
 #include "src/menus/setting_win.h"
+#include "src/menus/upgrade_windows.h"
 #include "src/screens/services.h"
 #include "src/ui/window_view.h"
 #ifdef RUNNER_HAVE_DEMO
@@ -185,6 +186,14 @@ void RegisterGalleryWindows() {
     W::Add({"InfoWin", "the notice after a rewarded video", {}, true, [](GalleryStage& s, std::string_view) {
                 return s.Window<InfoWin>("InfoWin", "UI/InfoWin", s.ui.infoWin);
             }});
+    auto upgrades = [](GalleryStage& s, std::string_view name, std::string_view arg) {
+        return OpenUpgradeGalleryWindow(s.ui, s.root, name, arg);
+    };
+    W::Add({"SkateWin", "the boards (ARG: the board shown)", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, false, [=](GalleryStage& s, std::string_view a) { return upgrades(s, "SkateWin", a); }});
+    W::Add({"UAVWin", "the drone's upgrade", {}, false, [=](GalleryStage& s, std::string_view a) { return upgrades(s, "UAVWin", a); }});
+    W::Add({"SuperPowerWin", "the super power's upgrade", {}, false, [=](GalleryStage& s, std::string_view a) { return upgrades(s, "SuperPowerWin", a); }});
+    W::Add({"CharacterWin", "the two runners (ARG: the one shown)", {"0", "1"}, false, [=](GalleryStage& s, std::string_view a) { return upgrades(s, "CharacterWin", a); }});
+    W::Add({"ShopWin", "the shop (ARG: where its list opens)", {"top", "chests", "boosts"}, true, [=](GalleryStage& s, std::string_view a) { return upgrades(s, "ShopWin", a); }});
 }
 
 void BuildWindowGalleryScene(eng::Engine& e) {

@@ -102,8 +102,10 @@ void BottomItemSign::SetSign() {
     on[Boards] = Ask(boardCheck);
     on[SuperPower] = Ask(superPowerCheck);
     bool droneOpen = false;
-    if (PlayerDataManager* m = PlayerDataManager::instance; m && m->playerData)
-        droneOpen = m->playerData->levelStar()[4] > 0;
+    if (PlayerDataManager* m = PlayerDataManager::instance; m && m->playerData) {
+        const auto& stars = m->playerData->_levelStar;  // read only: a sign never fills the record in
+        droneOpen = stars && stars->size() > 4 && (*stars)[4] > 0;
+    }
     on[Drone] = droneOpen && Ask(droneCheck);
     for (size_t i = 0; i < itemSign.size(); ++i)
         if (itemSign[i]) itemSign[i]->SetActive(on[i]);

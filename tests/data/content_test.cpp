@@ -149,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         Break{"shop arrays", [](CSVData& d) { (*d.itemShopData)[10].upgradeTime.pop_back(); },
               "row 10: upgradePrice and"},
         Break{"free start item", [](CSVData& d) { (*d.itemShopData)[6].gems = 0; }, "row 6: an offer needs"},
+        Break{"shop rows", [](CSVData& d) { d.itemShopData->pop_back(); }, "itemshop table has 12 rows, not 13"},
         Break{"board arrays", [](CSVData& d) { (*d.skateData)[4].upgradePatch.pop_back(); }, "skate row 4"},
         Break{"both prices", [](CSVData& d) { (*d.skateData)[2].gems = 5; }, "coins or gems, not both"},
         Break{"character arrays", [](CSVData& d) { (*d.characterData)[1].upgradePrice.push_back(1); },

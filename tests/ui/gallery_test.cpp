@@ -74,4 +74,23 @@ TEST_F(GalleryTest, AChainOpensHeadlessEachPopUpOverTheOneBefore) {
     WindowGallery::request.clear();
 }
 
+// Each upgrade window and the shop opens in the gallery with every part its view looks for.
+class GalleryUpgradeTest : public GalleryTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(GalleryUpgradeTest, OpensWithEveryPartFound) {
+    WindowGallery::request = GetParam();
+    BuildWindowGalleryScene(engine);
+    Steps(3);
+    UIManager* ui = UIManager::instance();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(ui->currentWin, nullptr);
+    EXPECT_EQ(ui->currentWin->gameObject().name(), std::string(GetParam()).substr(0, std::string(GetParam()).find(':')));
+    ASSERT_NE(ui->currentWin->view, nullptr);
+    for (const eng::LogLine& line : log.lines) EXPECT_NE(line.level, eng::LogLevel::Error) << line.text;
+    WindowGallery::request.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, GalleryUpgradeTest,
+                         ::testing::Values("SkateWin:9", "UAVWin", "SuperPowerWin", "CharacterWin:1", "ShopWin:chests"));
+
 }  // namespace
