@@ -37,6 +37,7 @@
 #include "src/audio/sound_bank.h"
 #endif
 #ifdef RUNNER_HAVE_GAME_RUN
+#include "src/player/projector_shadow.h"
 #include "src/run/global_data.h"
 #include "src/track/data_manager.h"
 #endif
@@ -70,6 +71,7 @@ void ChooseRun(const GameOptions& o) {
 #ifdef RUNNER_HAVE_GAME_RUN
     DataManager::commandLineModes = o.modes;
     GlobalData::noDeath = o.noDeath;
+    ProjectorShadow::switchedOff = o.noShadow;
     if (!o.endless && o.level == 0) return;  // the run's own defaults
     if (o.endless) {
         GlobalData::startGameMode = GameMode::EndlessMode;

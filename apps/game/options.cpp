@@ -64,6 +64,7 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
                    "Developer: with --headless, write the mixed sound of the run (up to 60 s) to FILE as a "
                    "16-bit mono WAV");
     app.add_flag("--no-death", o.noDeath, "Developer: a death is revived on the spot, so a long run goes on (soak runs)");
+    app.add_flag("--no-shadow", o.noShadow, "Developer: the runner casts no shadow (to measure what the shadow costs)");
     app.add_option("--modes", o.modes,
                    "Developer: the track plays these segment ids (comma-separated, e.g. 3,7,100) instead of the level's")
         ->delimiter(',')

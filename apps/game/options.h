@@ -28,6 +28,7 @@ struct GameOptions {
     bool fullscreen = false;
     std::vector<int> modes;  // developer: the track plays this mode list
     bool noDeath = false;    // developer: deaths are revived on the spot
+    bool noShadow = false;   // developer: the runner casts no shadow
     std::string audioDump;   // developer: headless mixed sound written as a WAV file
     bool bot = false;        // the bot plays, through touches
     float botReaction = 0.25f;

@@ -44,6 +44,8 @@ public:
     eng::Projector* shadowProjector = nullptr;
     eng::Camera* shadowCamera = nullptr;
     PlayerController* pc = nullptr;
+    // Developer switch (--no-shadow): runs made without the shadow, to measure what it costs.
+    static inline bool switchedOff = false;
 
     void OnEnable() override;
     void LateUpdate() override;

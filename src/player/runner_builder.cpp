@@ -61,6 +61,7 @@ int RunnerLayer() {
 // The silhouette picture and its cast; the parts go on their layer when the model loads.
 void AddShadow(eng::GameObject* shadowProject, PlayerController& pc) {
     pc.modelLayer = RunnerLayer();
+    if (ProjectorShadow::switchedOff) return;
     auto* shadow = shadowProject->AddComponent<ProjectorShadow>();
     shadow->projectorMaterial = eng::Material::Make("ShadowProjector", eng::Vec4(1.0f));
     shadow->characterShadow = eng::Material::Make("CharacterShadow", {0.0f, 0.0f, 0.0f, 1.0f}, true);
