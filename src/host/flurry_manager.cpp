@@ -31,6 +31,11 @@ void FlurryManager::PlayLevelRetry(int lv) { Log("Level_retry", "Level", std::to
 void FlurryManager::PlayLevelExit(int lv) { Log("Level_exit", "Level", std::to_string(lv)); }
 void FlurryManager::PlayLevelNext(int lv) { Log("Level_next", "Level", std::to_string(lv)); }
 void FlurryManager::OpenItem(int id) { Log("OpenItem", "ID", std::to_string(id)); }
+void FlurryManager::ChestOpen(int n) { Log("ChestOpen", "Type", std::to_string(n)); }
+void FlurryManager::Task(int lv) { Log("Task", "level", std::to_string(lv)); }
+void FlurryManager::DailyTask() { Log("DailyTask", "", ""); }
+void FlurryManager::DailyBonus(int day) { Log("View", "Dailybonus", std::to_string(day)); }
+void FlurryManager::BuySkate(int n) { Log("Skate", "SkateID", std::to_string(n)); }
 
 void FlurryManager::PlayEndlessModeTime(int minutes) {
     // The value bands of the endless time come with the host issue; the whole minutes go out.

@@ -36,6 +36,12 @@ public:
     static void PlayLevelNext(int lv);
     // "OpenItem": start item `id` (index + 1) used at the start of a run.
     static void OpenItem(int id);
+    // Chests, the daily task, the score ladder and the login reward.
+    static void ChestOpen(int n);
+    static void Task(int lv);
+    static void DailyTask();
+    static void DailyBonus(int day);
+    static void BuySkate(int n);
 
     // Events raised so far in this process, oldest first (tests and the debug overlay).
     static const std::vector<FlurryEvent>& sent();
