@@ -186,6 +186,9 @@ void DailyMissionView::ShowBuilding(int index, float percent) {
         percentTrans->transform().SetLocalPosition(p);
     }
     if (hackItBt) hackItBt->gameObject().SetActive(marker);
+    // The price goes with the button; a finished building says so instead.
+    if (eng::GameObject* cost = TryPart("Cost")) cost->SetActive(marker);
+    if (eng::GameObject* done = TryPart("AllDone")) done->SetActive(!marker && percent >= 1.0f);
     if (buildingsTex[index]) buildingsTex[index]->fillAmount = percent;
 }
 
@@ -237,6 +240,7 @@ void DailyMissionWin::ShowDailyMission() {
     if (!gameView || !playerData) return;
     if (gameView->light) gameView->light->SetActive(claimable);
     bool on = playerData->isDailyMissionOn;
+    if (eng::GameObject* pill = gameView->TryPart("ClaimPill")) pill->SetActive(on);
     if (gameView->itemNeedGObj) gameView->itemNeedGObj->SetActive(on);
     if (gameView->refreshTimeGObj) gameView->refreshTimeGObj->SetActive(!on);
     if (on) {

@@ -190,6 +190,7 @@ void OpenBoxView::ShowPatch(int num, int numNeed, int lv, const std::string& nam
     bool progress = numNeed != -1;
     if (lvTxt) lvTxt->gameObject().SetActive(progress);
     if (progressTex) progressTex->gameObject().SetActive(progress);
+    if (flagTex) flagTex->gameObject().SetActive(progress);
     if (!progress) {
         if (numTxt) numTxt->text = std::to_string(num);
         return;
