@@ -37,9 +37,11 @@
 #include "src/audio/sound_bank.h"
 #endif
 #ifdef RUNNER_HAVE_GAME_RUN
+#include "src/menus/daily_mission_win.h"
 #include "src/player/projector_shadow.h"
 #include "src/run/global_data.h"
 #include "src/track/data_manager.h"
+#include "src/ui/widgets.h"
 #endif
 #ifdef RUNNER_HAVE_GAME_DATA
 #include "src/data/csv_data.h"
@@ -254,6 +256,20 @@ int main(int argc, char** argv) {
     }
 #endif
 
+#ifdef RUNNER_HAVE_GAME_RUN
+    if (!o.clock.empty()) {
+        std::time_t start = 0;
+        if (!DailyMissionWin::ParseTime(o.clock, start)) return Fail("--clock wants a local time \"yyyy-MM-dd HH:mm:ss\", not \"" + o.clock + "\"");
+        // The set moment, then on in real time (a chest's countdown still runs down).
+        auto begun = std::chrono::steady_clock::now();
+        CountDownLabel::nowOverride = [start, begun] {
+            return CountDownLabel::Clock::from_time_t(start) +
+                   std::chrono::duration_cast<CountDownLabel::Clock::duration>(std::chrono::steady_clock::now() - begun);
+        };
+    }
+#else
+    if (!o.clock.empty()) return Fail("--clock needs the game's run library, which this build leaves out");
+#endif
     eng::EngineConfig cfg;
     cfg.fixedStep = o.headless;
     eng::Engine engine(cfg);

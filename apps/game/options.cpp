@@ -115,6 +115,9 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
                    "Play beside a scripted host read from FILE (JSON answers and a rewarded video that ends N frames "
                    "after it starts; every call is logged, see the README) instead of the desktop host")
         ->check(CLI::ExistingFile);
+    app.add_option("--clock", o.clock,
+                   "Developer: the wall clock (chest unlocks, the free chest, the daily task's day, countdowns) starts "
+                   "at this local time, \"yyyy-MM-dd HH:mm:ss\", and runs on from there in real time");
     app.get_option("--level")->excludes(app.get_option("--endless"));
     app.get_option("--bot")->excludes(app.get_option("--input"));
     app.get_option("--report")->excludes(app.get_option("--input"));

@@ -39,6 +39,7 @@ struct GameOptions {
     int soak = 0;            // minutes of an endless soak run (implies --bot, headless)
     std::string window;      // developer: the window chain the window gallery opens
     std::string host;        // scripted host answers (JSON); empty: the desktop host
+    std::string clock;       // developer: the wall clock starts at this local time ("yyyy-MM-dd HH:mm:ss")
 };
 
 // Parses argv. Returns -1 to go on, else the exit code (0 for --help, 2 for bad input) after

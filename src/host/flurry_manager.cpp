@@ -31,6 +31,10 @@ void FlurryManager::PlayLevelRetry(int lv) { Log("Level_retry", "Level", std::to
 void FlurryManager::PlayLevelExit(int lv) { Log("Level_exit", "Level", std::to_string(lv)); }
 void FlurryManager::PlayLevelNext(int lv) { Log("Level_next", "Level", std::to_string(lv)); }
 void FlurryManager::OpenItem(int id) { Log("OpenItem", "ID", std::to_string(id)); }
+void FlurryManager::ChestOpen(int n) { Log("ChestOpen", "Type", std::to_string(n)); }
+void FlurryManager::Task(int lv) { Log("Task", "level", std::to_string(lv)); }
+void FlurryManager::DailyTask() { Log("DailyTask", "", ""); }
+void FlurryManager::DailyBonus(int day) { Log("View", "Dailybonus", std::to_string(day)); }
 
 void FlurryManager::Function(const std::string& name) { Log("Funcion", "Name", name); }
 void FlurryManager::BuyCharacter() { Log("Character", "", ""); }

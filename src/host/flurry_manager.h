@@ -36,6 +36,11 @@ public:
     static void PlayLevelNext(int lv);
     // "OpenItem": start item `id` (index + 1) used at the start of a run.
     static void OpenItem(int id);
+    // Chests, the daily task, the score ladder and the login reward.
+    static void ChestOpen(int n);
+    static void Task(int lv);
+    static void DailyTask();
+    static void DailyBonus(int day);
 
     // The shop and upgrade windows' events.
     // "Funcion" (the event's name as the service knows it), key "Name": a menu button or window.

@@ -53,6 +53,12 @@ UIManager* BuildRunUI(eng::Engine& e) {
     ui->pauseWin = AddWindow<PauseWin>(root, "PauseWin");
     ui->resultWin = AddWindow<ResultWin>(root, "ResultWin");
     ui->openBoxWin = AddWindow<OpenBoxWin>(root, "OpenBoxWin");
+    RegisterOpenBoxViews();
+    ui->openBoxWin->viewTemplatePath = "UI/OpenBoxWin";
+    // The level clear's chest goes on to the results when it closes, however it closes.
+    ui->openBoxWin->afterShowBox = [] {
+        if (GameController::instance) GameController::instance->AfterShowBox();
+    };
     if (const eng::Template* tips = eng::Resources::TryLoad("UI/Tips")) ui->AttachTips(eng::Instantiate(tips, &root->transform()));
     return ui;
 }

@@ -11,11 +11,17 @@
 #include "engine/core/resources.h"
 #include "engine/ui/ui.h"
 #include "src/audio/audio_manager.h"
+#include "src/menus/boxes_win.h"
+#include "src/menus/chest_windows.h"
+#include "src/menus/daily_mission_win.h"
+#include "src/menus/daily_reward_win.h"
 #include "src/menus/dialog_win.h"
+#include "src/menus/open_box_win.h"
 #include "src/menus/exit_win.h"
 #include "src/menus/info_win.h"
 #include "src/menus/setting_win.h"
 #include "src/menus/upgrade_windows.h"
+#include "src/data/csv_data.h"
 #include "src/screens/services.h"
 #include "src/ui/window_view.h"
 #ifdef RUNNER_HAVE_DEMO
@@ -86,6 +92,38 @@ void FillSampleRecord() {
     d.gem = 48;
     const int stars[] = {3, 3, 2, 3, 1, 2, 3};
     for (size_t i = 0; i < std::size(stars); ++i) d.levelStar()[i] = stars[i];
+}
+
+// Chests in each slot state: level 1 stored, not started; level 2 unlocking; level 3 ready;
+// the free chest counting down. "empty" leaves only the free chest.
+void GallerySampleChests(bool states) {
+    PlayerDataManager* m = PlayerDataManager::instance;
+    if (!m || !m->playerData) return;
+    PlayerData& d = *m->playerData;
+    std::time_t now = DailyMissionWin::Now();
+    d.chestNum = states ? std::vector<int32_t>{2, 1, 1} : std::vector<int32_t>{0, 0, 0};
+    d.chestTime = std::vector<std::optional<std::string>>(4);
+    if (states) {
+        d.chestTime[1] = DailyMissionWin::FormatTime(now + 2 * 3600 + 14 * 60 + 37);
+        d.chestTime[2] = DailyMissionWin::FormatTime(now - 60);
+    }
+    d.chestTime[3] = DailyMissionWin::FormatTime(now + 9 * 3600 + 41 * 60 + 5);
+}
+
+// The daily task and ladder for a look: a task under way, one done, one claimed, the end.
+void GallerySampleMission(std::string_view arg) {
+    PlayerDataManager* m = PlayerDataManager::instance;
+    if (!m || !m->playerData) return;
+    PlayerData& d = *m->playerData;
+    d.lastMissionDate = DailyMissionWin::FormatTime(DailyMissionWin::Now());
+    d.missionNeedID = 2;
+    d.missionNeedNum = 5;
+    d.missionHaveNum = arg == "open" ? 3 : 5;
+    d.isDailyMissionOn = arg != "claimed";
+    d.starsRemain = 12;
+    d.currentMissionLevel = 1;
+    if (arg == "last" && CSVData::instance && CSVData::instance->taskData)
+        d.currentMissionLevel = static_cast<int32_t>(CSVData::instance->taskData->size());
 }
 
 }  // namespace
@@ -194,6 +232,30 @@ void RegisterGalleryWindows() {
     W::Add({"SuperPowerWin", "the super power's upgrade", {}, false, [=](GalleryStage& s, std::string_view a) { return upgrades(s, "SuperPowerWin", a); }});
     W::Add({"CharacterWin", "the two runners (ARG: the one shown)", {"0", "1"}, false, [=](GalleryStage& s, std::string_view a) { return upgrades(s, "CharacterWin", a); }});
     W::Add({"ShopWin", "the shop (ARG: where its list opens)", {"top", "chests", "boosts"}, true, [=](GalleryStage& s, std::string_view a) { return upgrades(s, "ShopWin", a); }});
+    W::Add({"BoxesWin", "the chest slots: locked, unlocking, ready, free (states) or empty", {"states", "empty"}, false,
+            [](GalleryStage& s, std::string_view arg) {
+                AddChestWindows(s.ui, s.root);
+                GallerySampleChests(arg == "states");
+                return s.ui.boxesWin;
+            }});
+    W::Add({"OpenBoxWin", "a chest of level 1, 2 or 3 dealing its cards", {"2", "1", "3"}, true,
+            [](GalleryStage& s, std::string_view arg) {
+                AddChestWindows(s.ui, s.root);
+                OpenBoxWin::SetBox(arg == "1" ? 1 : arg == "3" ? 3 : 2, true);
+                return s.ui.openBoxWin;
+            }});
+    W::Add({"DailyMissionWin", "the daily task (open, done, claimed) and the score ladder (last: every row taken)",
+            {"open", "done", "claimed", "last"}, true, [](GalleryStage& s, std::string_view arg) {
+                AddChestWindows(s.ui, s.root);
+                GallerySampleMission(arg);
+                return s.ui.dailyMissionWin;
+            }});
+    W::Add({"DailyRewardWin", "the seven-day login reward with N days collected", {"3", "0", "6"}, true,
+            [](GalleryStage& s, std::string_view arg) {
+                AddChestWindows(s.ui, s.root);
+                PlayerDataManager::LastCheckDay(std::stoi(std::string(arg)) - 1);
+                return s.ui.dialyRewardWin;
+            }});
 }
 
 void BuildWindowGalleryScene(eng::Engine& e) {

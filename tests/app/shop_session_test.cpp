@@ -56,6 +56,15 @@ TEST(ShopSession, PressesBuyChooseLevelAndShopAndTheNextRunRidesTheBoard) {
     expected["uavLv"] = 1;
     expected["uavPatch"] = 0;
     expected["shopStartItems"][0] = 1;
+    // The chest opens at once and credits its cards: it can only add coins, gems and pieces.
+    for (const char* key : {"coin", "gem", "uavPatch", "superPowerPatch"})
+        EXPECT_GE(after[key].get<int>(), expected[key].get<int>()) << key;
+    for (const char* key : {"characterPatch", "skatePatch"})
+        for (size_t i = 0; i < after[key].size(); ++i) EXPECT_GE(after[key][i].get<int>(), expected[key][i].get<int>()) << key;
+    for (const char* key : {"coin", "gem", "uavPatch", "superPowerPatch", "characterPatch", "skatePatch"}) {
+        after.erase(key);
+        expected.erase(key);
+    }
     EXPECT_EQ(after, expected) << after.dump();
 
     ASSERT_EQ(Shell(common + " --scene 1 --level 2 --frames 90 --trace " + (dir / "run.jsonl").string() + " >" +

@@ -210,8 +210,8 @@ TEST_F(ControllerTest, FirstThreeStarClearShowsStarsThenTheChest) {
     ASSERT_TRUE(DataHelper::Load());
     EXPECT_EQ(DataHelper::Load()->levelStar()[3], 3);  // saved before the chest is even shown
     EXPECT_EQ(ui->currentWin, ui->openBoxWin);
-    EXPECT_EQ(ui->openBoxWin->boxIndex, 1);
-    EXPECT_FALSE(ui->openBoxWin->isRandom);
+    EXPECT_EQ(OpenBoxWin::boxIdx, 1);
+    EXPECT_FALSE(OpenBoxWin::isRandom);
     gc->AfterShowBox();
     EXPECT_EQ(ui->currentWin, ui->resultWin);
 }

@@ -202,7 +202,8 @@ TEST_F(MissionTest, DailyTaskIsDrawnOnTheFirstCheckOfADay) {
     Record().missionHaveNum = task.missionNeedNum;
     EXPECT_TRUE(DailyMissionWin::CheckMission(day1 + 7200));
     EXPECT_TRUE(DailyMissionWin::CheckMission(day1 - 2 * 86400));  // clock moved back: same task
-    EXPECT_EQ(Record().lastMissionDate, task.lastMissionDate);
+    // ... and its date comes back to today, so the day the clock returns to draws no second task.
+    EXPECT_EQ(Record().lastMissionDate, DailyMissionWin::FormatTime(day1 - 2 * 86400));
 
     EXPECT_FALSE(DailyMissionWin::CheckMission(day1 + 86400));  // next day: a new task
     EXPECT_EQ(Record().missionHaveNum, 0);

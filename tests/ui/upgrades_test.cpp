@@ -465,8 +465,8 @@ TEST_F(ShopTest, AChestIsChargedOncePerTapAndTheShopBelowItsPopUpSellsNothing) {
     chest->OnClick();
     EXPECT_EQ(Record().coin, 4800);
     EXPECT_EQ(mgr->currentWin, box);
-    EXPECT_EQ(box->boxIndex, 1);
-    EXPECT_TRUE(box->isRandom);
+    EXPECT_EQ(OpenBoxWin::boxIdx, 1);
+    EXPECT_TRUE(OpenBoxWin::isRandom);
     chest->OnClick();  // a second tap while the chest is being opened
     Item(s, 5)->OnClick();
     EXPECT_EQ(Record().coin, 4800);
