@@ -30,6 +30,8 @@ void FlurryManager::PlayEndlessMode() { Log("Endless", "", ""); }
 void FlurryManager::PlayLevelRetry(int lv) { Log("Level_retry", "Level", std::to_string(lv)); }
 void FlurryManager::PlayLevelExit(int lv) { Log("Level_exit", "Level", std::to_string(lv)); }
 void FlurryManager::PlayLevelNext(int lv) { Log("Level_next", "Level", std::to_string(lv)); }
+void FlurryManager::Function(const std::string& name) { Log("Funcion", "Name", name); }
+void FlurryManager::Tutorial(int step) { Log("Tutorial", "Step", std::to_string(step)); }
 void FlurryManager::OpenItem(int id) { Log("OpenItem", "ID", std::to_string(id)); }
 
 void FlurryManager::PlayEndlessModeTime(int minutes) {

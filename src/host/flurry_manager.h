@@ -37,6 +37,11 @@ public:
     // "OpenItem": start item `id` (index + 1) used at the start of a run.
     static void OpenItem(int id);
 
+    // "Funcion" (sic, the event's name): a menu button or window, by name ("Play", "Setting").
+    static void Function(const std::string& name);
+    // "Tutorial": a step of the guided start (1: the first launch's play button).
+    static void Tutorial(int step);
+
     // Events raised so far in this process, oldest first (tests and the debug overlay).
     static const std::vector<FlurryEvent>& sent();
     static void ClearSent();

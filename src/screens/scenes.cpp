@@ -12,6 +12,9 @@
 #include "src/screens/ui_scene.h"
 #include "src/ui/window_view.h"
 #endif
+#ifdef RUNNER_HAVE_MAIN_MENU
+#include "src/menus/menu_scene.h"
+#endif
 #ifdef RUNNER_HAVE_GALLERY
 #include "src/menus/menu_views.h"
 #include "src/screens/window_gallery.h"
@@ -35,17 +38,25 @@ void RegisterGameScenes(eng::Engine& e) {
     RegisterRecordWidgets();
     e.scenes().Register(kWindowGalleryScene, "WindowGallery", BuildWindowGalleryScene);
 #endif
-#ifdef RUNNER_HAVE_DEMO
+#if defined(RUNNER_HAVE_MAIN_MENU) && defined(RUNNER_HAVE_RUN)
+    e.scenes().Register(0, "UI", [](eng::Engine& en) {
+        BuildMenuScene(en);
+        en.CreateObject("UIScene")->AddComponent<UIScene>();
+    });
+#elif defined(RUNNER_HAVE_DEMO)
     e.scenes().Register(0, "UI", [](eng::Engine& en) {
         BuildDemoScene(en);
 #ifdef RUNNER_HAVE_RUN
         en.CreateObject("UIScene")->AddComponent<UIScene>();
 #endif
     });
+#endif
+#ifdef RUNNER_HAVE_DEMO
     e.scenes().Register(100, "StreetBench", BuildStreetBenchScene);
     e.scenes().Register(102, "ModelGallery", BuildModelGalleryScene);
     e.scenes().Register(103, "Preview", BuildPreviewScene);
-#else
+#endif
+#if !defined(RUNNER_HAVE_DEMO) && !(defined(RUNNER_HAVE_MAIN_MENU) && defined(RUNNER_HAVE_RUN))
     e.scenes().Register(0, "UI", BuildPlainScene);
 #endif
 #ifdef RUNNER_HAVE_RUN
