@@ -50,6 +50,7 @@ void MainWin::Register() {
     view->OnClick("endlessMode", [this] { EndlessMode(); });
     view->OnClick("setting", [this] { Setting(); });
     view->OnClick("missions", [this] { Mission(); });
+    view->OnClick("nextLevelBt", [this] { PlayNextLevel(); });
     login_ = view->FindPart("login_");
     PlayerData* r = Record();
     if (r && r->shouldShowDaily) view->OnClick("login_", [this] { Login(); });
@@ -87,6 +88,7 @@ void MainWin::Show() {
     }
     RefreshLogin();
     CheckRedSign();
+    if (view) view->SetText("nextLevelTxt", "LEVEL " + std::to_string(r ? std::clamp(r->nextLevel, 1, GlobalDefine::TotalLevels) : 1));
     SetActive(endlessLock_, Stars(GlobalDefine::EndlessUnlockLevel) <= 0);
     if (mapCamera && !mapCamera->activeSelf()) mapCamera->SetActive(true);
     if (UICam) UICam->SetEnabled(true);
@@ -178,6 +180,14 @@ void MainWin::Mission() {
 void MainWin::Login() {
     UIManager* ui = UIManager::instance();
     Open(ui ? ui->dialyRewardWin : nullptr, true, "The daily reward");
+}
+
+void MainWin::PlayNextLevel() {
+    UIManager* ui = UIManager::instance();
+    PlayerData* r = Record();
+    if (!ui || !ui->missionWin || ui->currentWin != this) return;
+    GlobalData::SelectedLevelIndex = r ? std::clamp(r->nextLevel, 1, GlobalDefine::TotalLevels) : 1;
+    ui->ShowPopWin(ui->missionWin);
 }
 
 void MainWin::EndlessMode() {

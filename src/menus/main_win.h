@@ -46,6 +46,8 @@ public:
     void Setting();
     void Mission();
     void Login();
+    // The big button over the map: the preview of the record's next level.
+    void PlayNextLevel();
 
 protected:
     void Register() override;
