@@ -232,6 +232,11 @@ void MoveCamera::LateUpdate() {
         isPressed = isDrag = false;
         return;
     }
+    if (fitHalfWidth > 0.0f && cam && eng::Screen::height() > 0) {
+        float aspect = static_cast<float>(eng::Screen::width()) / static_cast<float>(eng::Screen::height());
+        float need = glm::degrees(2.0f * std::atan(fitHalfWidth / (fitDistance * aspect)));
+        cam->fieldOfView = std::clamp(need, fieldOfView, 90.0f);
+    }
     if (followFinger && cam && cameraTrans && eng::Screen::height() > 0) {
         float pitch = glm::radians(std::clamp(cameraTrans->eulerAngles().x, 10.0f, 90.0f));
         float s = std::sin(pitch);
@@ -384,7 +389,7 @@ struct Theme {
 };
 constexpr Theme kThemes[] = {{0xFF8A3D, 0xD8601A, 0x8FDC7A}, {0x3FB8F0, 0x1E86C8, 0xF2DDA0},
                              {0xF05A8A, 0xC83A66, 0x9AD88A}, {0x9B7BEA, 0x6E52C4, 0xC9EFA6},
-                             {0x2FCB9A, 0x1E9A72, 0xF6E2B0}, {0xFFC629, 0xD89A00, 0x87D07E}};
+                             {0x2FCB9A, 0x1E9A72, 0xF6E2B0}, {0xFF6B5A, 0xC8463A, 0x87D07E}};
 
 constexpr float kRowPitch = 1.25f;
 constexpr float kColPitch = 1.6f;
@@ -631,6 +636,33 @@ eng::Camera* BuildLevelMap(eng::Engine& e) {
                      i % 3 == 0 ? 0xFFFFFF : i % 3 == 1 ? 0xFFC629 : 0xF05A8A);
         model_kit::Node(&mapRoot->transform(), "Start", Vec3(0.0f), b.Done("MapStart"), model_kit::VertexColour());
     }
+    {
+        // After level 99: a finish podium with a cup, and woods to the edge of the meadow.
+        MeshBuilder b;
+        Vec3 last = TilePos(GlobalDefine::TotalLevels - 1);
+        float fz = last.z + 2.2f;
+        b.Cylinder(1.0f, 0.3f, {0, 0.15f, fz}, 0xFFF6E0, Vec3(0.0f), 28);
+        b.Cylinder(0.75f, 0.3f, {0, 0.45f, fz}, 0x3AA7FF, Vec3(0.0f), 28);
+        b.Cylinder(0.12f, 0.4f, {0, 0.8f, fz}, 0xD89A00, Vec3(0.0f), 12);
+        b.Cylinder(0.3f, 0.06f, {0, 0.62f, fz}, 0xD89A00, Vec3(0.0f), 16);
+        b.Cone(0.42f, 0.6f, {0, 1.3f, fz}, 0xFFC629, {180, 0, 0}, 16);
+        b.Sphere(0.42f, {0, 1.55f, fz}, 0xFFC629, {1.0f, 0.25f, 1.0f});
+        for (float side : {-1.0f, 1.0f}) {
+            b.Box({0.1f, 1.6f, 0.1f}, {side * 1.5f, 0.8f, fz - 0.4f}, 0xFFFFFF);
+            b.Box({0.5f, 0.3f, 0.04f}, {side * 1.5f + side * 0.27f, 1.45f, fz - 0.4f}, 0xE8453C);
+        }
+        for (float z = kFirstRowZ - 3.0f; z < last.z + 14.0f; z += 0.9f)
+            for (float side : {-1.0f, 1.0f})
+                for (int k = 0; k < 2; ++k) {
+                    float x = side * rng.Range(6.0f, 12.0f);
+                    AddTree(b, {x, 0.0f, z + rng.Range(-0.3f, 0.3f)}, rng.Range(0.9f, 1.4f), k ? 0x4DB85A : 0x5FC46A);
+                }
+        for (float z = fz + 1.4f; z < last.z + 14.0f; z += 0.8f)
+            for (int k = 0; k < 5; ++k)
+                AddTree(b, {rng.Range(-6.0f, 6.0f), 0.0f, z + rng.Range(-0.3f, 0.3f)}, rng.Range(0.9f, 1.4f),
+                        k % 2 ? 0x4DB85A : 0x5FC46A);
+        model_kit::Node(&mapRoot->transform(), "Finish", Vec3(0.0f), b.Done("MapFinish"), model_kit::VertexColour());
+    }
     show->selectParticles = BuildMarker(&mapRoot->transform());
 
     eng::GameObject* camGo = e.CreateObject("Main Camera");
@@ -646,5 +678,7 @@ eng::Camera* BuildLevelMap(eng::Engine& e) {
     mover->uiCamera = picker;
     mover->cam = cam;
     mover->followFinger = true;
+    mover->fitHalfWidth = 2.3f;
+    mover->fieldOfView = cam->fieldOfView;
     return cam;
 }

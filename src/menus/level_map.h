@@ -105,6 +105,12 @@ public:
     // The map under the finger follows it: moveFactor is worked out from the camera's height,
     // pitch and field of view and the screen's height, whatever the screen.
     bool followFinger = false;
+    // On screens narrower than 9:16 the view widens (a larger field of view, at least
+    // `fieldOfView`) so that `fitHalfWidth` either side of the map's middle stays in view
+    // `fitDistance` ahead; 0 leaves the camera's field of view alone.
+    float fitHalfWidth = 0.0f;
+    float fitDistance = 8.0f;
+    float fieldOfView = 55.0f;
 
     // Where the camera stands for the record's next level.
     static float StartZ(int nextLevel, float zMin, float zMax);

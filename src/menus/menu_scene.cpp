@@ -23,6 +23,7 @@
 #include "src/screens/services.h"
 #include "src/screens/ui_scene.h"
 #include "src/ui/record_widgets.h"
+#include "src/ui/screen_adaptor.h"
 #include "src/ui/ui3d_loader.h"
 #include "src/ui/window_view.h"
 
@@ -55,6 +56,7 @@ void RegisterMainMenuViews() {
     RegisterMenuViews();
     RegisterRecordWidgets();
     RegisterDragRotation();
+    RegisterScreenAdaptors();  // the layouts keep their edges on narrow screens
     RegisterViewKind<MissionView>("MissionView");
 }
 

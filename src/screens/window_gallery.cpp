@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
@@ -19,6 +20,13 @@
 #include "src/ui/window_view.h"
 #ifdef RUNNER_HAVE_DEMO
 #include "src/screens/demo_scene.h"
+#endif
+#ifdef RUNNER_HAVE_MAIN_MENU
+#include "src/menus/main_win.h"
+#include "src/menus/menu_scene.h"
+#include "src/menus/mission_win.h"
+#include "src/run/global_data.h"
+#include "src/menus/play_win.h"
 #endif
 
 namespace {
@@ -185,6 +193,19 @@ void RegisterGalleryWindows() {
     W::Add({"InfoWin", "the notice after a rewarded video", {}, true, [](GalleryStage& s, std::string_view) {
                 return s.Window<InfoWin>("InfoWin", "UI/InfoWin", s.ui.infoWin);
             }});
+#ifdef RUNNER_HAVE_MAIN_MENU
+    W::Add({"PlayWin", "the title (its rolling street is the menu scene's)", {}, false, [](GalleryStage& s, std::string_view) {
+                PlayWin::hasHideLoading = true;
+                return s.Window<PlayWin>("PlayWin", "UI/PlayWin", s.ui.playWin); }});
+    W::Add({"MainWin", "the main menu's hub (its level map is the menu scene's)", {}, false, [](GalleryStage& s, std::string_view) {
+                RegisterMainMenuViews();
+                return s.Window<MainWin>("MainWin", "UI/MainWin", s.ui.mainWin); }});
+    W::Add({"MissionWin", "the level preview of level ARG", {"2", "1", "7", "12", "50", "99"}, true,
+            [](GalleryStage& s, std::string_view arg) {
+                RegisterMainMenuViews();
+                GlobalData::SelectedLevelIndex = std::stoi(std::string(arg));
+                return s.Window<MissionWin>("MissionWin", "UI/MissionWin", s.ui.missionWin); }});
+#endif
 }
 
 void BuildWindowGalleryScene(eng::Engine& e) {
