@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/prefs.h"
 #include "engine/core/resources.h"
 #include "engine/ui/ui.h"
 #include "src/audio/audio_manager.h"
@@ -94,6 +95,9 @@ void FillSampleRecord() {
     const int stars[] = {3, 3, 2, 3, 1, 2, 3};
     for (size_t i = 0; i < std::size(stars); ++i) d.levelStar()[i] = stars[i];
 }
+
+// The menu's windows take a first launch for a fresh start, which would drop the sample record.
+[[maybe_unused]] void NoFirstLaunch() { eng::PlayerPrefs::SetInt("FirstEnter", 1); }
 
 }  // namespace
 
@@ -195,13 +199,16 @@ void RegisterGalleryWindows() {
             }});
 #ifdef RUNNER_HAVE_MAIN_MENU
     W::Add({"PlayWin", "the title (its rolling street is the menu scene's)", {}, false, [](GalleryStage& s, std::string_view) {
+                NoFirstLaunch();
                 PlayWin::hasHideLoading = true;
                 return s.Window<PlayWin>("PlayWin", "UI/PlayWin", s.ui.playWin); }});
     W::Add({"MainWin", "the main menu's hub (its level map is the menu scene's)", {}, false, [](GalleryStage& s, std::string_view) {
+                NoFirstLaunch();
                 RegisterMainMenuViews();
                 return s.Window<MainWin>("MainWin", "UI/MainWin", s.ui.mainWin); }});
     W::Add({"MissionWin", "the level preview of level ARG", {"2", "1", "7", "12", "50", "99"}, true,
             [](GalleryStage& s, std::string_view arg) {
+                NoFirstLaunch();
                 RegisterMainMenuViews();
                 GlobalData::SelectedLevelIndex = std::stoi(std::string(arg));
                 return s.Window<MissionWin>("MissionWin", "UI/MissionWin", s.ui.missionWin); }});

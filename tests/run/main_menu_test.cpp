@@ -94,6 +94,19 @@ TEST_F(MainMenu, FirstEntryShowsTheTitleLaterEntriesTheMainMenu) {
     EXPECT_TRUE(MoveCamera::instance->uiCamera->enabled());
 }
 
+TEST_F(MainMenu, TheBackKeyGoesFromTheMainMenuToTheTitleAndThereAsksToQuit) {
+    Enter();
+    input.Push({eng::InputEvent::Kind::Back});
+    Steps(40);  // the title's fade
+    EXPECT_EQ(Ui()->currentWin, Ui()->playWin);
+    EXPECT_FALSE(MoveCamera::instance && MoveCamera::instance->gameObject().activeSelf());
+    EXPECT_TRUE(PlayWin3D::instance->showing());
+    input.Push({eng::InputEvent::Kind::Back});
+    Steps(2);
+    EXPECT_EQ(Ui()->currentWin, Ui()->exitWin);
+    EXPECT_EQ(Ui()->exitWin->callerWin, Ui()->playWin);
+}
+
 TEST_F(MainMenu, TheVeryFirstPlayGoesStraightIntoLevelOne) {
     eng::PlayerPrefs::SetInt("FirstEnter", 0);
     GlobalData::SelectedLevelIndex = 5;
