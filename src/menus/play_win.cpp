@@ -114,6 +114,7 @@ bool PlayWin3D::showing() const { return content && content->activeSelf(); }
 
 void PlayWin3D::Show() {
     if (sceneMainCamera) sceneMainCamera->SetActive(false);
+    if (showing()) return;  // already rolling (from the scene's start): no jump back
     end = 0;
     pos = -80.0f;
     playerPos = {0.0f, 0.0f, -100.0f};

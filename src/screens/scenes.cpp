@@ -1,6 +1,7 @@
 // Scene table of the game.
 #include "src/screens/scenes.h"
 
+#include "engine/render/render.h"
 #include "src/screens/loading.h"
 #ifdef RUNNER_HAVE_DEMO
 #include "src/screens/demo_scene.h"
@@ -41,7 +42,8 @@ void RegisterGameScenes(eng::Engine& e) {
 #if defined(RUNNER_HAVE_MAIN_MENU) && defined(RUNNER_HAVE_RUN)
     e.scenes().Register(0, "UI", [](eng::Engine& en) {
         BuildMenuScene(en);
-        en.CreateObject("UIScene")->AddComponent<UIScene>();
+        auto* controller = en.CreateObject("UIScene")->AddComponent<UIScene>();
+        if (eng::GameObject* cam = en.Find("Main Camera")) controller->sceneMainCamera = cam->GetComponent<eng::Camera>();
     });
 #elif defined(RUNNER_HAVE_DEMO)
     e.scenes().Register(0, "UI", [](eng::Engine& en) {
