@@ -442,6 +442,16 @@ eng::GameObject* BuildScenery(int group, eng::Transform* parent, eng::Rng& rng) 
                 AddTree(b, {x, 0.0f, z}, rng.Range(0.8f, 1.3f), rng.Range(0.0f, 1.0f) < 0.5f ? 0x4DB85A : 0x5FC46A);
             }
         }
+    // Woods further out, seen on wide screens: low pines, cheap to draw.
+    for (float z = z0; z < z0 + len; z += 0.9f)
+        for (float side : {-1.0f, 1.0f})
+            for (int k = 0; k < 2; ++k) {
+                Vec3 at(side * rng.Range(6.0f, 12.0f), 0.0f, z + rng.Range(-0.3f, 0.3f));
+                float sc = rng.Range(0.9f, 1.4f);
+                b.Cylinder(0.07f * sc, 0.3f * sc, at + Vec3(0, 0.15f * sc, 0), 0x8A5A3C, Vec3(0.0f), 5);
+                b.Cone(0.36f * sc, 0.6f * sc, at + Vec3(0, 0.55f * sc, 0), k ? 0x3FA455 : 0x4DB85A, Vec3(0.0f), 7);
+                b.Cone(0.26f * sc, 0.5f * sc, at + Vec3(0, 0.85f * sc, 0), k ? 0x4DB85A : 0x5FC46A, Vec3(0.0f), 7);
+            }
     eng::GameObject* go = model_kit::Node(parent, "Scenery", Vec3(0.0f), b.Done("MapScenery"), model_kit::VertexColour());
     return go;
 }
@@ -651,12 +661,6 @@ eng::Camera* BuildLevelMap(eng::Engine& e) {
             b.Box({0.1f, 1.6f, 0.1f}, {side * 1.5f, 0.8f, fz - 0.4f}, 0xFFFFFF);
             b.Box({0.5f, 0.3f, 0.04f}, {side * 1.5f + side * 0.27f, 1.45f, fz - 0.4f}, 0xE8453C);
         }
-        for (float z = kFirstRowZ - 3.0f; z < last.z + 14.0f; z += 0.9f)
-            for (float side : {-1.0f, 1.0f})
-                for (int k = 0; k < 2; ++k) {
-                    float x = side * rng.Range(6.0f, 12.0f);
-                    AddTree(b, {x, 0.0f, z + rng.Range(-0.3f, 0.3f)}, rng.Range(0.9f, 1.4f), k ? 0x4DB85A : 0x5FC46A);
-                }
         for (float z = fz + 1.4f; z < last.z + 14.0f; z += 0.8f)
             for (int k = 0; k < 5; ++k)
                 AddTree(b, {rng.Range(-6.0f, 6.0f), 0.0f, z + rng.Range(-0.3f, 0.3f)}, rng.Range(0.9f, 1.4f),
