@@ -53,10 +53,10 @@ protected:
     }
     void Touch(eng::InputEvent::Kind k, eng::Vec2 p) { input.Push({k, 0, p.x, p.y}); }
     // Where a tile's face is on the screen.
-    eng::Vec2 OnScreen(int level) {
+    eng::Vec2 OnScreen(int level, float dx = 0.0f) {
         LevelOne* tile = LevelShow::instance->Tile(level);
         eng::Camera* cam = MoveCamera::instance->cam;
-        eng::Vec3 w = tile->transform().position() + eng::Vec3(0, 0.2f, 0);
+        eng::Vec3 w = tile->transform().position() + eng::Vec3(dx, 0.2f, 0);
         float sw = static_cast<float>(input.screenWidth()), sh = static_cast<float>(input.screenHeight());
         eng::Vec4 clip = cam->ProjectionMatrix(sw / sh) * cam->worldToCameraMatrix() * eng::Vec4(w, 1.0f);
         return {(clip.x / clip.w * 0.5f + 0.5f) * sw, (clip.y / clip.w * 0.5f + 0.5f) * sh};
@@ -238,6 +238,30 @@ TEST_F(MainMenu, ATapOnAnOpenTileOpensItsPreviewADragOrALockDoesNot) {
     Tap(OnScreen(2));
     EXPECT_EQ(Ui()->currentWin, Ui()->missionWin);
     EXPECT_EQ(GlobalData::SelectedLevelIndex, 2);
+}
+
+TEST_F(MainMenu, EveryColumnOfTheMapStaysOnANarrowScreen) {
+    struct Size {
+        int w, h;
+    } sizes[] = {{540, 960}, {1080, 2340}, {1600, 900}};
+    for (int i = 0; i < 49; ++i) Record().levelStar()[static_cast<size_t>(i)] = 1;
+    Record().nextLevel = 50;
+    for (const Size& sz : sizes) {
+        input.SetScreen(sz.w, sz.h, 160.0f);
+        UIScene::JustEnter = false;
+        engine.scenes().LoadScene(0);
+        Steps(5);
+        // Whole tiles, edge columns included, in every row between the bottom bar and the top.
+        int rows = 0;
+        for (int level = 40; level <= 60; ++level) {
+            eng::Vec2 left = OnScreen(level, -0.58f), right = OnScreen(level, 0.58f);
+            if (left.y < 0.18f * static_cast<float>(sz.h) || left.y > 0.85f * static_cast<float>(sz.h)) continue;
+            ++rows;
+            EXPECT_GT(left.x, 0.0f) << sz.w << "x" << sz.h << " level " << level;
+            EXPECT_LT(right.x, static_cast<float>(sz.w)) << sz.w << "x" << sz.h << " level " << level;
+        }
+        EXPECT_GE(rows, 12) << sz.w << "x" << sz.h;  // four rows of three at least
+    }
 }
 
 TEST_F(MainMenu, EndlessModeWaitsForLevelSeven) {
