@@ -27,6 +27,8 @@ int Stars(int level) {
     PlayerData* r = Record();
     return r && level >= 1 && level <= GlobalDefine::TotalLevels ? r->levelStar()[static_cast<size_t>(level - 1)] : 0;
 }
+// The tips strip grows with its text (about 16 units a letter at the strip's size).
+int TipWidth(const std::string& text) { return std::clamp(64 + 16 * static_cast<int>(text.size()), 360, 680); }
 void SetActive(eng::GameObject* go, bool on) {
     if (go) go->SetActive(on);
 }
@@ -129,7 +131,8 @@ void MainWin::Open(WindowBase* win, bool popUp, std::string_view what) {
     UIManager* ui = UIManager::instance();
     if (!ui) return;
     if (!win) {
-        ui->ShowTips(ComingSoon(what), 420, 1.5f);
+        std::string text = ComingSoon(what);
+        ui->ShowTips(text, TipWidth(text), 1.5f);
         return;
     }
     if (popUp)
@@ -194,7 +197,8 @@ void MainWin::EndlessMode() {
     FlurryManager::Function("EndlessMode");
     UIManager* ui = UIManager::instance();
     if (Stars(GlobalDefine::EndlessUnlockLevel) <= 0) {
-        if (ui) ui->ShowTips("Complete level 7 to unlock ENDLESS MODE!", 400, 1.0f);
+        const std::string text = "Complete level 7 to unlock ENDLESS MODE!";
+        if (ui) ui->ShowTips(text, std::max(400, TipWidth(text)), 1.0f);
         return;
     }
     Hide();
