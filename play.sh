@@ -32,4 +32,4 @@ last=$(tail -n 1 build/demo_trace.jsonl)
 field() { printf '%s' "$last" | sed -n "s/.*\"$1\":\([^,}]*\).*/\1/p"; }
 echo "Demo run of level 3 (30 s): $(field score) points, $(field coins) coins, $(printf '%.0f' "$(printf '%s' "$last" | sed -n 's/.*"pos":\[[^,]*,[^,]*,\([^]]*\)\].*/\1/p')") m run, runner state $(field state)."
 echo "Its frame-by-frame trace is in build/demo_trace.jsonl (fields: docs/trace.md)."
-echo "To play: run ./play.sh on a machine with a display (arrow keys or WASD swipe, Space taps, Esc goes back)."
+echo "To play: run ./play.sh on a machine with a display: click PLAY on the title, pick a level on the map and PLAY it; in a run arrow keys or WASD swipe, Space taps, Esc goes back."

@@ -30,13 +30,14 @@ void FlurryManager::PlayEndlessMode() { Log("Endless", "", ""); }
 void FlurryManager::PlayLevelRetry(int lv) { Log("Level_retry", "Level", std::to_string(lv)); }
 void FlurryManager::PlayLevelExit(int lv) { Log("Level_exit", "Level", std::to_string(lv)); }
 void FlurryManager::PlayLevelNext(int lv) { Log("Level_next", "Level", std::to_string(lv)); }
+void FlurryManager::Function(const std::string& name) { Log("Funcion", "Name", name); }
+void FlurryManager::Tutorial(int step) { Log("Tutorial", "Step", std::to_string(step)); }
 void FlurryManager::OpenItem(int id) { Log("OpenItem", "ID", std::to_string(id)); }
 void FlurryManager::ChestOpen(int n) { Log("ChestOpen", "Type", std::to_string(n)); }
 void FlurryManager::Task(int lv) { Log("Task", "level", std::to_string(lv)); }
 void FlurryManager::DailyTask() { Log("DailyTask", "", ""); }
 void FlurryManager::DailyBonus(int day) { Log("View", "Dailybonus", std::to_string(day)); }
 
-void FlurryManager::Function(const std::string& name) { Log("Funcion", "Name", name); }
 void FlurryManager::BuyCharacter() { Log("Character", "", ""); }
 void FlurryManager::BuySkate(int n) { Log("Skate", "SkateID", std::to_string(n)); }
 void FlurryManager::SkateLvUp(int n, int lv) { Log("SkateLevelUP", std::to_string(n), std::to_string(lv)); }

@@ -59,6 +59,9 @@ public:
     // "Boosts": key id (boost 1 to 4), value its new level.
     static void BoostUpdate(int id, int lv);
 
+    // "Tutorial": a step of the guided start (1: the first launch's play button).
+    static void Tutorial(int step);
+
     // Events raised so far in this process, oldest first (tests and the debug overlay).
     static const std::vector<FlurryEvent>& sent();
     static void ClearSent();

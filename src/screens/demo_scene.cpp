@@ -24,6 +24,10 @@ constexpr float kWalkOuter = 6.2f;  // the pavement runs to here; buildings stan
 constexpr uint32_t kPalette[] = {0xF47C6A, 0x4CC3B5, 0xF6C445, 0x9B8CE0, 0x7FD18B,
                                  0x5BAEF0, 0xF7A35C, 0xE86A9A, 0x6ED3E6, 0xC9E265};
 
+// Where the street's top-level objects go (null: the scene root); the title backdrop builds
+// its pieces under their own roots.
+Transform* gRoot = nullptr;
+
 Vec4 Rgb(uint32_t hex, float a = 1.0f) {
     return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
             static_cast<float>(hex & 0xff) / 255.0f, a};
@@ -91,7 +95,7 @@ GameObject* Box(Kit& k, Transform* parent, const char* name, uint32_t hex, const
 }
 
 void BuildRoad(Kit& k, float zFrom, float zTo) {
-    GameObject* road = GameObject::Create("Road");
+    GameObject* road = GameObject::Create("Road", gRoot);
     const float seg = 20.0f;  // pieces, so the far clip drops what lies beyond it
     for (float z = zFrom; z < zTo; z += seg) {
         float c = z + seg * 0.5f;
@@ -111,7 +115,7 @@ void BuildRoad(Kit& k, float zFrom, float zTo) {
 }
 
 void BuildBuilding(Kit& k, float side, float z, const Vec3& size, uint32_t hex) {
-    GameObject* b = GameObject::Create("Building");
+    GameObject* b = GameObject::Create("Building", gRoot);
     b->transform().SetLocalPosition({side * (kWalkOuter + 0.3f + size.x * 0.5f), 0.0f, z});
     Transform* t = &b->transform();
     Vec4 c = Rgb(hex);
@@ -131,7 +135,7 @@ void BuildBuilding(Kit& k, float side, float z, const Vec3& size, uint32_t hex) 
 }
 
 void BuildTree(Kit& k, const Vec3& pos) {
-    GameObject* tree = GameObject::Create("Tree");
+    GameObject* tree = GameObject::Create("Tree", gRoot);
     tree->transform().SetLocalPosition(pos);
     Part(&tree->transform(), "Trunk", k.trunk, k.Mat(0x8A5A3C), {0, 0.9f, 0}, {0.22f, 1.8f, 0.22f});
     Part(&tree->transform(), "Crown", k.head, k.Mat(0x4DB85A), {0, 2.4f, 0}, {1.6f, 1.5f, 1.6f});
@@ -139,7 +143,7 @@ void BuildTree(Kit& k, const Vec3& pos) {
 }
 
 void BuildLamp(Kit& k, float side, float z) {
-    GameObject* lamp = GameObject::Create("Lamp");
+    GameObject* lamp = GameObject::Create("Lamp", gRoot);
     lamp->transform().SetLocalPosition({side * (kRoadHalf + 0.75f), 0.1f, z});
     Transform* t = &lamp->transform();
     Part(t, "Pole", k.trunk, k.Mat(0x4A5260), {0, 2.0f, 0}, {0.12f, 4.0f, 0.12f});
@@ -170,12 +174,12 @@ void BuildBuildings(Kit& k, int count, float zFrom) {
 }
 
 void BuildCoin(Kit& k, const Vec3& pos) {
-    GameObject* c = Part(nullptr, "Coin", k.coin, k.white, pos, Vec3(1.0f));
+    GameObject* c = Part(gRoot, "Coin", k.coin, k.white, pos, Vec3(1.0f));
     c->AddComponent<Spinner>();
 }
 
 void BuildBarrier(Kit& k, const Vec3& pos) {
-    GameObject* b = GameObject::Create("Barrier");
+    GameObject* b = GameObject::Create("Barrier", gRoot);
     b->transform().SetLocalPosition(pos);
     Transform* t = &b->transform();
     for (float x : {-0.75f, 0.75f}) {
@@ -189,7 +193,7 @@ void BuildBarrier(Kit& k, const Vec3& pos) {
 }
 
 void BuildVehicle(Kit& k, const Vec3& pos, bool bus) {
-    GameObject* v = GameObject::Create(bus ? "Bus" : "Car");
+    GameObject* v = GameObject::Create(bus ? "Bus" : "Car", gRoot);
     v->transform().SetLocalPosition(pos);
     Transform* t = &v->transform();
     Vec3 body = bus ? Vec3(2.2f, 2.4f, 8.0f) : Vec3(1.7f, 0.75f, 3.8f);
@@ -208,7 +212,7 @@ void BuildVehicle(Kit& k, const Vec3& pos, bool bus) {
 }
 
 void BuildRunner(Kit& k) {
-    GameObject* man = GameObject::Create("Runner");
+    GameObject* man = GameObject::Create("Runner", gRoot);
     Transform* t = &man->transform();
     Part(t, "Shadow", k.disc, k.shadow, {0, 0.02f, 0}, {1.1f, 1.0f, 0.9f});
     for (float x : {-0.15f, 0.15f}) {
@@ -225,7 +229,7 @@ void BuildRunner(Kit& k) {
 }
 
 void BuildSparkles(const Vec3& pos) {
-    GameObject* go = GameObject::Create("Sparkles");
+    GameObject* go = GameObject::Create("Sparkles", gRoot);
     go->transform().SetLocalPosition(pos);
     auto* ps = go->AddComponent<ParticleSystem>();
     ps->emissionRate = 14.0f;
@@ -348,6 +352,26 @@ void BuildDemoScene(eng::Engine& e) {
 #ifdef RUNNER_HAVE_UI
     BuildDemoUi();
 #endif
+}
+
+eng::GameObject* BuildStreetPiece(eng::Transform* parent, float length, uint32_t seed) {
+    static Kit kit;  // meshes and materials shared by every piece
+    kit.rng = Rng(seed);
+    GameObject* piece = GameObject::Create("StreetPiece", parent);
+    gRoot = &piece->transform();
+    BuildRoad(kit, 0.0f, length);
+    // Buildings on both sides, up to the piece's end, so pieces butt without gaps or overlaps.
+    float next[2] = {0.3f, 1.5f};
+    for (int s = 0; s < 2; ++s)
+        while (true) {
+            Vec3 size(kit.rng.Range(5.0f, 8.0f), kit.rng.Range(7.0f, 21.0f), kit.rng.Range(6.0f, 9.5f));
+            if (next[s] + size.z > length - 0.3f) break;
+            BuildBuilding(kit, s == 0 ? -1.0f : 1.0f, next[s] + size.z * 0.5f, size, kit.Pick());
+            next[s] += size.z + kit.rng.Range(0.4f, 1.6f);
+        }
+    BuildStreetFurniture(kit, 3.0f, length - 7.0f);
+    gRoot = nullptr;
+    return piece;
 }
 
 void BuildStreetBenchScene(eng::Engine&) {

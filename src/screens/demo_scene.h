@@ -1,4 +1,4 @@
-// The demonstration street (scene 0 until the menus exist) and the busy street the renderer
+// The demonstration street (its pieces are the title's backdrop) and the busy street the renderer
 // benchmark draws (developer scene 100).
 #pragma once
 
@@ -9,6 +9,9 @@
 void BuildDemoScene(eng::Engine& e);
 // The demonstration street without its interface (a backdrop for menu windows).
 void BuildDemoStreet(eng::Engine& e);
+// One stretch of the street, `length` long from local z 0 on: road, pavements, buildings on
+// both sides, trees and lamps (the title's backdrop recycles a row of them).
+eng::GameObject* BuildStreetPiece(eng::Transform* parent, float length, uint32_t seed);
 // The same street, busy: 60 buildings, 200 coins and 20 vehicles in view of the camera.
 void BuildStreetBenchScene(eng::Engine& e);
 // The street's sky, fog, ambient light, curved world and sun, for a view `far` deep.

@@ -1,6 +1,7 @@
 // Scene table of the game.
 #include "src/screens/scenes.h"
 
+#include "engine/render/render.h"
 #include "src/screens/loading.h"
 #ifdef RUNNER_HAVE_DEMO
 #include "src/screens/demo_scene.h"
@@ -11,6 +12,9 @@
 #include "src/run/run_scene.h"
 #include "src/screens/ui_scene.h"
 #include "src/ui/window_view.h"
+#endif
+#ifdef RUNNER_HAVE_MAIN_MENU
+#include "src/menus/menu_scene.h"
 #endif
 #ifdef RUNNER_HAVE_GALLERY
 #include "src/menus/menu_views.h"
@@ -35,17 +39,26 @@ void RegisterGameScenes(eng::Engine& e) {
     RegisterRecordWidgets();
     e.scenes().Register(kWindowGalleryScene, "WindowGallery", BuildWindowGalleryScene);
 #endif
-#ifdef RUNNER_HAVE_DEMO
+#if defined(RUNNER_HAVE_MAIN_MENU) && defined(RUNNER_HAVE_RUN)
+    e.scenes().Register(0, "UI", [](eng::Engine& en) {
+        BuildMenuScene(en);
+        auto* controller = en.CreateObject("UIScene")->AddComponent<UIScene>();
+        if (eng::GameObject* cam = en.Find("Main Camera")) controller->sceneMainCamera = cam->GetComponent<eng::Camera>();
+    });
+#elif defined(RUNNER_HAVE_DEMO)
     e.scenes().Register(0, "UI", [](eng::Engine& en) {
         BuildDemoScene(en);
 #ifdef RUNNER_HAVE_RUN
         en.CreateObject("UIScene")->AddComponent<UIScene>();
 #endif
     });
+#endif
+#ifdef RUNNER_HAVE_DEMO
     e.scenes().Register(100, "StreetBench", BuildStreetBenchScene);
     e.scenes().Register(102, "ModelGallery", BuildModelGalleryScene);
     e.scenes().Register(103, "Preview", BuildPreviewScene);
-#else
+#endif
+#if !defined(RUNNER_HAVE_DEMO) && !(defined(RUNNER_HAVE_MAIN_MENU) && defined(RUNNER_HAVE_RUN))
     e.scenes().Register(0, "UI", BuildPlainScene);
 #endif
 #ifdef RUNNER_HAVE_RUN

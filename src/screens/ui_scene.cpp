@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/render/render.h"
+#include "src/host/rewarded_ad_receiver.h"
 #include "src/run/quality_manager.h"
 #include "src/screens/services.h"
 #include "src/ui/ui_manager.h"
@@ -18,6 +19,7 @@ void UIScene::Awake() {
     RegisterServiceTemplates();
     if (!CSVData::instance)
         if (const eng::Template* t = eng::Resources::Load("Controller/CSVData")) eng::Instantiate(t);
+    RewardedAdReceiver::Ensure();  // and the host bridge: a finished video pays a gem here
 }
 
 void UIScene::OnDestroy() {

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/prefs.h"
 #include "engine/core/resources.h"
 #include "engine/ui/ui.h"
 #include "src/audio/audio_manager.h"
@@ -26,6 +28,13 @@
 #include "src/ui/window_view.h"
 #ifdef RUNNER_HAVE_DEMO
 #include "src/screens/demo_scene.h"
+#endif
+#ifdef RUNNER_HAVE_MAIN_MENU
+#include "src/menus/main_win.h"
+#include "src/menus/menu_scene.h"
+#include "src/menus/mission_win.h"
+#include "src/run/global_data.h"
+#include "src/menus/play_win.h"
 #endif
 
 namespace {
@@ -125,6 +134,8 @@ void GallerySampleMission(std::string_view arg) {
     if (arg == "last" && CSVData::instance && CSVData::instance->taskData)
         d.currentMissionLevel = static_cast<int32_t>(CSVData::instance->taskData->size());
 }
+// The menu's windows take a first launch for a fresh start, which would drop the sample record.
+[[maybe_unused]] void NoFirstLaunch() { eng::PlayerPrefs::SetInt("FirstEnter", 1); }
 
 }  // namespace
 
@@ -256,6 +267,22 @@ void RegisterGalleryWindows() {
                 PlayerDataManager::LastCheckDay(std::stoi(std::string(arg)) - 1);
                 return s.ui.dialyRewardWin;
             }});
+#ifdef RUNNER_HAVE_MAIN_MENU
+    W::Add({"PlayWin", "the title (its rolling street is the menu scene's)", {}, false, [](GalleryStage& s, std::string_view) {
+                NoFirstLaunch();
+                PlayWin::hasHideLoading = true;
+                return s.Window<PlayWin>("PlayWin", "UI/PlayWin", s.ui.playWin); }});
+    W::Add({"MainWin", "the main menu's hub (its level map is the menu scene's)", {}, false, [](GalleryStage& s, std::string_view) {
+                NoFirstLaunch();
+                RegisterMainMenuViews();
+                return s.Window<MainWin>("MainWin", "UI/MainWin", s.ui.mainWin); }});
+    W::Add({"MissionWin", "the level preview of level ARG", {"2", "1", "7", "12", "50", "99"}, true,
+            [](GalleryStage& s, std::string_view arg) {
+                NoFirstLaunch();
+                RegisterMainMenuViews();
+                GlobalData::SelectedLevelIndex = std::stoi(std::string(arg));
+                return s.Window<MissionWin>("MissionWin", "UI/MissionWin", s.ui.missionWin); }});
+#endif
 }
 
 void BuildWindowGalleryScene(eng::Engine& e) {

@@ -159,8 +159,9 @@ TEST_F(Cli, DumpAtlasSaysWhereItWrote) {
 }
 
 TEST_F(Cli, OneGamePerDataFolderAndASignalQuitsThroughTheSave) {
-    // The first game runs until it is told to stop; its trace shows it is under way.
-    std::string first = std::string(RUNNER_EXE) + " --headless --scene 1 --frames 100000000 --config-dir " + P("cfg") +
+    // The first game runs until it is told to stop (it never dies, so no game over saves on
+    // its own); its trace shows it is under way.
+    std::string first = std::string(RUNNER_EXE) + " --headless --scene 1 --no-death --frames 100000000 --config-dir " + P("cfg") +
                         " --data-dir " + P("data") + " --trace " + P("t.jsonl") + " >" + P("first.txt") +
                         " 2>&1 & echo $! >" + P("pid");
     ASSERT_EQ(std::system(first.c_str()), 0);
@@ -252,27 +253,30 @@ TEST_F(Cli, AnUnplayedLevelRunDiesAndItsResultsCoinsReachTheSavedRecord) {
 }
 
 TEST_F(Cli, AButtonFoundInTheUiDumpIsPressedByName) {
-    // The menu's dump names its button and where it is.
-    ASSERT_EQ(Run("--headless --scene 0 --frames 20 --data-dir " + P("d1") + " --ui-dump " + P("ui.jsonl")).code, 0);
+    // The title's dump names its buttons and where they are (it shows after the first visit's
+    // start-up wait of 3 s at most).
+    ASSERT_EQ(Run("--headless --scene 0 --frames 240 --data-dir " + P("d1") + " --ui-dump " + P("ui.jsonl")).code, 0);
     std::ifstream dump(P("ui.jsonl"));
     std::string line, last;
     int lines = 0;
     while (std::getline(dump, line)) last = line, ++lines;
-    EXPECT_EQ(lines, 20);
+    EXPECT_EQ(lines, 240);
     auto j = nlohmann::json::parse(last);
-    EXPECT_EQ(j["frame"], 20);
+    EXPECT_EQ(j["frame"], 240);
     ASSERT_FALSE(j["buttons"].empty()) << last;
     const auto& b = j["buttons"][0];
     std::string name = b["name"];
     double cx = b["x"].get<double>() + b["w"].get<double>() / 2;
     double cyDown = b["y"].get<double>() + b["h"].get<double>() / 2;
-    // Pressing it by name taps its centre and leaves the menu; an unknown name is an error
-    // that presses nothing.
-    std::ofstream(P("press.txt")) << "25 press Nope\n30 press " << name << "\n";
-    Result r = Run("--headless --scene 0 --frames 60 --data-dir " + P("d2") + " --input " + P("press.txt") + " --trace " +
+    EXPECT_EQ(name, "playButton");
+    // Pressing it by name taps its centre and leaves the menu (a first launch goes straight
+    // into level 1); an unknown name is an error that presses nothing.
+    std::ofstream(P("press.txt")) << "225 press Nope\n230 press " << name << "\n";
+    fs::remove_all(dir / "cfg");  // the title above has marked the first launch as done
+    Result r = Run("--headless --scene 0 --frames 300 --data-dir " + P("d2") + " --input " + P("press.txt") + " --trace " +
                    P("t.jsonl") + " --record " + P("rec.txt"));
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.err.find("cannot press \"Nope\" at frame 25"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot press \"Nope\" at frame 225"), std::string::npos) << r.err;
     std::ifstream rec(P("rec.txt"));
     std::vector<std::string> events;
     for (std::string l; std::getline(rec, l);)
@@ -283,11 +287,11 @@ TEST_F(Cli, AButtonFoundInTheUiDumpIsPressedByName) {
     int frame = 0, finger = 0;
     double x = 0, y = 0;
     down >> frame >> verb >> finger >> x >> y;
-    EXPECT_EQ(frame, 30);
+    EXPECT_EQ(frame, 230);
     EXPECT_EQ(verb, "down");
     EXPECT_NEAR(x, cx, 0.2);
     EXPECT_NEAR(y, j["screen"][1].get<double>() - cyDown, 0.2);  // the script counts y up
-    EXPECT_TRUE(events[1].starts_with("31 up"));
+    EXPECT_TRUE(events[1].starts_with("231 up"));
     std::ifstream trace(P("t.jsonl"));
     int lastScene = -1;
     for (std::string l; std::getline(trace, l);) lastScene = nlohmann::json::parse(l)["scene"];

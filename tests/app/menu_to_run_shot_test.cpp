@@ -1,5 +1,6 @@
-// The picture a player sees after pressing PLAY: a scripted tap on the menu's button, the
-// loading scene, and 300 frames into the run the road fills the lower half of the window.
+// The picture a player sees after pressing PLAY on the title of a first launch: a scripted
+// press of the title's button (straight into level 1), the loading scene, and about 300 frames
+// into the run the road fills the lower half of the window.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -24,11 +25,12 @@ TEST(MenuToRunShot, RoadFillsTheLowerHalf) {
     fs::path dir = fs::temp_directory_path() / ("runner-shot-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    // PLAY sits 545 of 1280 reference units below the middle: pixel (270, 71) of 540 x 960.
-    std::ofstream(dir / "play.txt") << "30 down 0 270 71\n31 up 0 270 71\n";
+    // The title shows after the first visit's start-up wait (3 s at most) and takes play half a
+    // second later.
+    std::ofstream(dir / "play.txt") << "260 press playButton\n";
     const fs::path shot = dir / "run.png", trace = dir / "trace.jsonl";
     std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(RUNNER_EXE) +
-                      " --scene 0 --frames 400 --input " + (dir / "play.txt").string() + " --screenshot " +
+                      " --scene 0 --frames 640 --input " + (dir / "play.txt").string() + " --screenshot " +
                       shot.string() + " --trace " + trace.string() + " --data-dir " + (dir / "data").string() +
                       " --config-dir " + (dir / "cfg").string() + " >" + (dir / "out.txt").string() + " 2>&1";
     int status = std::system(cmd.c_str());

@@ -56,12 +56,13 @@ TEST(ShopSession, PressesBuyChooseLevelAndShopAndTheNextRunRidesTheBoard) {
     expected["uavLv"] = 1;
     expected["uavPatch"] = 0;
     expected["shopStartItems"][0] = 1;
-    // The chest opens at once and credits its cards: it can only add coins, gems and pieces.
+    // The chest opens at once and credits its cards (drawn at random): it can only add coins,
+    // gems, pieces and head-start items.
     for (const char* key : {"coin", "gem", "uavPatch", "superPowerPatch"})
         EXPECT_GE(after[key].get<int>(), expected[key].get<int>()) << key;
-    for (const char* key : {"characterPatch", "skatePatch"})
+    for (const char* key : {"characterPatch", "skatePatch", "shopStartItems"})
         for (size_t i = 0; i < after[key].size(); ++i) EXPECT_GE(after[key][i].get<int>(), expected[key][i].get<int>()) << key;
-    for (const char* key : {"coin", "gem", "uavPatch", "superPowerPatch", "characterPatch", "skatePatch"}) {
+    for (const char* key : {"coin", "gem", "uavPatch", "superPowerPatch", "characterPatch", "skatePatch", "shopStartItems"}) {
         after.erase(key);
         expected.erase(key);
     }

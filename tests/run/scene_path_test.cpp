@@ -1,4 +1,6 @@
-// The player's own way into a run: the menu's PLAY button, the loading scene, then the run.
+// The player's own way into a run: the title's play button (on the very first launch it leads
+// straight into level 1), the loading scene, then the run; and back from the results to the
+// main menu, whose next-level preview starts the next run.
 // Each scene sets its own look, so the run's road is where the camera sees it whatever came
 // before (starting straight in the run once hid a road thrown off screen by the menu's bend).
 #include <gtest/gtest.h>
@@ -11,7 +13,9 @@
 #include "engine/ui/ui.h"
 #include "run_test_support.h"
 #include "src/run/run_look.h"
+#include "src/menus/play_win.h"
 #include "src/screens/scenes.h"
+#include "src/screens/ui_scene.h"
 #include "src/ui/window_view.h"
 
 namespace {
@@ -22,6 +26,9 @@ protected:
         SetLevel(1, LevelRow(8, 900000, 8, 900001, 8, 900002));
         GlobalData::SelectedLevelIndex = 1;
         GlobalData::startGameMode = GameMode::Running;
+        eng::ui::RegisterLayoutLoader();
+        UIScene::JustEnter = true;
+        PlayWin::hasHideLoading = false;
         RegisterGameScenes(engine);
     }
     void TearDown() override {
@@ -60,10 +67,10 @@ protected:
 
 TEST_F(ScenePath, PlayFromTheMenuLeadsToARunWithItsRoadInView) {
     engine.scenes().LoadScene(0);
-    Steps(60);
+    Steps(250);  // the first visit's start-up wait, then the title
     // The menu switches the run's bend off, whatever its own street's look asked for.
     ASSERT_EQ(eng::Shader::GetGlobalFloat("OffsetOn", -1.0f), 0.0f);
-    Tap("Button");
+    Tap("playButton");
     ASSERT_EQ(engine.scenes().activeSceneIndex(), 2);
     EXPECT_EQ(eng::Shader::GetGlobalFloat("OffsetOn", -1.0f), 0.0f);
     for (int i = 0; i < 300 && engine.scenes().activeSceneIndex() != 1; ++i) engine.Step();
@@ -112,6 +119,7 @@ protected:
         eng::ui::RegisterLayoutLoader();
         SetLevel(3, LevelRow(8, 900000, 8, 900001, 8, 900002));
         GlobalData::SelectedLevelIndex = 3;
+        UIScene::JustEnter = false;  // the player came into these runs through the menu
     }
     WindowBase* ToResults() {
         engine.scenes().LoadScene(1);
@@ -146,8 +154,13 @@ TEST_F(RunEnd, MenuFromTheResultsLandsInAFlatMenu) {
     EXPECT_EQ(engine.scenes().activeSceneIndex(), 0);
     Steps(5);
     EXPECT_EQ(eng::Shader::GetGlobalFloat("OffsetOn", -1.0f), 0.0f);  // the run's bend is off
-    // And the menu works: its button starts the next run through the loading scene.
-    Tap("Button");
+    // And the menu works: the next level's preview starts the next run through the loading scene.
+    UIManager* ui = UIManager::instance();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(ui->currentWin, ui->mainWin);  // back from a run: the main menu at once
+    Tap("nextLevelBt");
+    ASSERT_EQ(ui->currentWin, ui->missionWin);
+    Tap("playBt");
     EXPECT_EQ(engine.scenes().activeSceneIndex(), 2);
     for (int i = 0; i < 300 && engine.scenes().activeSceneIndex() != 1; ++i) engine.Step();
     EXPECT_EQ(engine.scenes().activeSceneIndex(), 1);
