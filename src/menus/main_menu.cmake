@@ -9,7 +9,7 @@ add_library(game_main_menu
   ${CMAKE_CURRENT_LIST_DIR}/menu_scene.cpp
 )
 target_include_directories(game_main_menu PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(game_main_menu PUBLIC game_menus game_widgets game_run game_ui_previews game_demo eng_ui eng_physics
+target_link_libraries(game_main_menu PUBLIC game_menus game_upgrades game_chests game_widgets game_run game_ui_previews game_demo eng_ui eng_physics
   PRIVATE fmt::fmt runner_warnings)
 # Scene 0 is this menu; the gallery can open its windows.
 if(TARGET game_scenes)

@@ -1,21 +1,14 @@
-// Later windows register here: one line each, making the window under the UI root and keeping
-// it in its UIManager field, e.g.
-//   ui.shopWin = Make<ShopWin>(root, "ShopWin", "UI/ShopWin");
-// A main-menu button whose field stays empty shows a "coming soon" tip instead.
+// The menu's windows that come from the other menu rooms: upgrades and the shop, chests, the
+// daily mission and the login reward. Each makes its windows under the UI root and keeps them
+// in their UIManager fields; a main-menu button whose field stays empty shows a "coming soon"
+// tip instead.
 #include "src/menus/menu_windows.h"
 
+#include "src/menus/chest_windows.h"
+#include "src/menus/upgrade_windows.h"
 #include "src/ui/ui_manager.h"
 
-namespace {
-template <class W>
-[[maybe_unused]] W* Make(eng::Transform& root, const char* name, const char* viewPath) {
-    W* w = eng::GameObject::Create(name, &root)->AddComponent<W>();
-    w->viewTemplatePath = viewPath;
-    return w;
-}
-}  // namespace
-
 void AddMenuWindows(UIManager& ui, eng::Transform& root) {
-    (void)ui;
-    (void)root;
+    AddUpgradeWindows(ui, root);
+    AddChestWindows(ui, root);
 }

@@ -29,11 +29,12 @@ TEST(MenuSession, TitleMainMenuPreviewRunResultsAndBack) {
     std::string save = std::string(RUNNER_SAVE_EXE) + " write " + (dir / "record.json").string() + " " +
                        (dir / "data" / "data").string() + " >/dev/null";
     ASSERT_EQ(std::system(save.c_str()), 0);
-    // The title, the main menu's next level, the preview's play; then the results' menu button
+    // The title, the day's login reward greeting closed, the main menu's next level, the
+    // preview's play; then the results' menu button
     // as soon as the results are up (a press of a button not on screen presses nothing).
     {
         std::ofstream in(dir / "input.txt");
-        in << "260 press playButton\n330 press nextLevelBt\n390 press playBt\n";
+        in << "260 press playButton\n300 press closeBt\n360 press nextLevelBt\n420 press playBt\n";
         for (int f = 900; f < 7800; f += 40) in << f << " press menuBt\n";
     }
     std::string cmd = std::string(RUNNER_EXE) + " --headless --scene 0 --seed 3 --frames 8000 --input " +

@@ -277,14 +277,26 @@ TEST_F(MainMenu, EndlessModeWaitsForLevelSeven) {
     EXPECT_EQ(Loading::nextLevel, GlobalDefine::Game_Scene);
 }
 
-TEST_F(MainMenu, ButtonsWithoutTheirWindowSayComingSoon) {
-    Enter();
-    for (const char* b : {"character", "shop", "staging", "missions"}) {
-        Ui()->HideTips();
-        Press(b);
-        EXPECT_EQ(Ui()->currentWin, Ui()->mainWin) << b;
-        EXPECT_NE(Ui()->tipsLabel->text.find("coming soon"), std::string::npos) << b;
+TEST_F(MainMenu, HubButtonsOpenTheirWindowsAndSayComingSoonWithoutOne) {
+    const struct {
+        const char* button;
+        const char* window;
+    } cases[] = {{"character", "CharacterWin"}, {"shop", "ShopWin"}, {"staging", "BoxesWin"}, {"missions", "DailyMissionWin"}};
+    for (const auto& c : cases) {
+        Enter();
+        if (Ui()->currentWin != Ui()->mainWin) static_cast<WindowBase*>(Ui()->currentWin)->Hide();  // the day's greeting
+        Press(c.button);
+        Steps(30);
+        ASSERT_NE(Ui()->currentWin, nullptr) << c.button;
+        EXPECT_EQ(Ui()->currentWin->gameObject().name(), c.window) << c.button;
     }
+    Enter();
+    if (Ui()->currentWin != Ui()->mainWin) static_cast<WindowBase*>(Ui()->currentWin)->Hide();
+    Ui()->shopWin = nullptr;  // a scene without the window
+    Ui()->HideTips();
+    Press("shop");
+    EXPECT_EQ(Ui()->currentWin, Ui()->mainWin);
+    EXPECT_NE(Ui()->tipsLabel->text.find("coming soon"), std::string::npos);
 }
 
 // The greeting: the first case that holds, the one-shot flags cleared.
@@ -299,7 +311,7 @@ TEST_F(MainMenu, TheGreetingFollowsTheResultsRequests) {
         {"next after a star", true, false, true, 4, 2, "MissionWin", 5},
         {"next without a star", true, false, true, 4, 0, "MissionWin", 4},
         {"never past 99", true, false, true, 99, 3, "MissionWin", 99},
-        {"boosts: the shop (still to come)", false, true, true, 4, 0, "MainWin", 4},
+        {"boosts: the shop", false, true, true, 4, 0, "ShopWin", 4},
         {"rating first", true, false, false, 4, 1, "DialogWin", 4},
     };
     for (const Case& c : cases) {
