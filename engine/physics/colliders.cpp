@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 #include "engine/core/log.h"
@@ -147,7 +148,19 @@ Rigidbody* Collider::attachedRigidbody() const {
 bool Collider::hasBody() const { return phys::BodyOf(*this) != nullptr; }
 
 void BoxCollider::BuildShape(phys::Shape& out) const {
-    out = phys::MakeBox(phys::WorldAffine(transform()), center, size * 0.5f);
+    phys::Affine m = phys::WorldAffine(transform());
+    float key[18];
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) key[c * 3 + r] = m.basis[c][r];
+    for (int i = 0; i < 3; ++i) key[9 + i] = m.origin[i], key[12 + i] = center[i], key[15 + i] = size[i];
+    if (shape_ && std::memcmp(key, key_, sizeof key) == 0) {
+        out = *shape_;
+        return;
+    }
+    if (!shape_) shape_ = std::make_shared<phys::Shape>();
+    *shape_ = phys::MakeBox(m, center, size * 0.5f);
+    std::memcpy(key_, key, sizeof key);
+    out = *shape_;
 }
 
 void SphereCollider::BuildShape(phys::Shape& out) const {

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,8 +137,13 @@ class BoxCollider final : public Collider {
 public:
     Vec3 center{0.0f};
     Vec3 size{1.0f};
-    // Its oriented box in world space.
+    // Its oriented box in world space (made again only when its placement or size changed:
+    // most boxes of a street stand still).
     void BuildShape(phys::Shape& out) const override;
+
+private:
+    mutable std::shared_ptr<phys::Shape> shape_;
+    mutable float key_[18] = {};
 };
 
 class SphereCollider final : public Collider {
