@@ -228,9 +228,11 @@ int main(int argc, char** argv) {
     pc.screenshotPath = o.screenshot;
     pc.screenshotFrame = o.frames ? o.frames : 60;
     pc.benchmark = o.benchmark;
+    pc.frames = o.frames;
     std::unique_ptr<eng::Platform> platform;
     if (!o.headless) {
-        platform = eng::MakeDesktopPlatform(engine, systems.input, systems.mixer);
+        platform = eng::MakeWebPlatform(engine, systems.input, systems.mixer);  // in a browser build
+        if (!platform) platform = eng::MakeDesktopPlatform(engine, systems.input, systems.mixer);
         if (!platform || !platform->Open(pc, err)) {
             std::fprintf(stderr, "runner: no window can be opened (%s); to play without a display run: runner --headless --frames 600 [--input FILE]\n",
                          platform ? err.c_str() : "this build has no desktop backend");
@@ -291,7 +293,10 @@ int main(int argc, char** argv) {
     engine.scenes().LoadScene(o.scene);
     uint64_t frames = o.frames ? o.frames : (o.headless ? 600 : 0);
     if (!o.screenshot.empty()) frames = pc.screenshotFrame + 1;
-    while (!engine.quitRequested() && !quitSignal && (frames == 0 || engine.time().frameCount < frames)) engine.Step();
+    while (!engine.quitRequested() && !quitSignal && (frames == 0 || engine.time().frameCount < frames)) {
+        engine.Step();
+        eng::AwaitNextFrame();  // a browser draws and takes input between frames
+    }
     if (quitSignal) eng::Log::Info("Quit on signal {}", static_cast<int>(quitSignal));
     engine.Quit();
     engine.Shutdown();  // while the systems the components talk to are still there

@@ -1,6 +1,7 @@
 // The platform the engine runs on: a backend supplies the clock, events and input, drawing
-// and audio output. Headless (tests, tools, bots) and desktop (SDL2 + OpenGL) backends
-// implement this one interface; nothing outside this folder includes SDL or OpenGL.
+// and audio output. Headless (tests, tools, bots), desktop (SDL2 + OpenGL) and web (a browser's
+// canvas with WebGL 2) backends implement this one interface; nothing outside this folder
+// includes SDL, OpenGL or Emscripten.
 //
 //   auto p = eng::MakeHeadlessPlatform(engine, input, mixer);
 //   std::string err;
@@ -28,6 +29,9 @@ struct PlatformConfig {
     uint64_t screenshotFrame = 0;
     // Frames per second of the frame-rate report in benchmark mode; 0 = off.
     bool benchmark = false;
+    // Frames the session runs before it quits (0: until closed). In a browser a counted run is
+    // a scripted one: it steps fixed frames, like screenshots and benchmarks on the desktop.
+    uint64_t frames = 0;
 };
 
 class Platform : public System {
@@ -45,5 +49,12 @@ public:
 std::unique_ptr<Platform> MakeHeadlessPlatform(Engine& e, InputSystem& input, AudioMixer& mixer);
 // The SDL2 window with OpenGL and an audio device; null when this build has no desktop backend.
 std::unique_ptr<Platform> MakeDesktopPlatform(Engine& e, InputSystem& input, AudioMixer& mixer);
+// The browser page's canvas with WebGL 2, touch, keys and sound; null outside a browser build.
+std::unique_ptr<Platform> MakeWebPlatform(Engine& e, InputSystem& input, AudioMixer& mixer);
+
+// Call between frames: in a browser it hands control back to the page until the next frame is
+// due (an animation frame, or the pace of a scripted run); elsewhere it returns at once. It
+// never throws, so the browser build can suspend its caller right there.
+void AwaitNextFrame() noexcept;
 
 }  // namespace eng
