@@ -7,11 +7,12 @@
 
   // Saves live under /save; the game finds them through the XDG folders it uses on Linux.
   var kRoot = '/save';
-  var refused = false;
+  var refused = false, mount = null;
   var syncing = false, again = false, warned = false;
 
   function refuse(why) {
     refused = true;
+    mount = null;
     console.warn('runner: this browser keeps no saves (' + why + '): the record lasts until the page closes');
     if (Module['onStorageRefused']) Module['onStorageRefused'](why);
   }
@@ -36,8 +37,13 @@
       refuse(String(e));
       return;
     }
+    // The copies run when we say, never from inside a frame: the game's fsync would otherwise
+    // start one and wait for it, which only a resumable caller may do. So the mount itself
+    // shows no syncfs and we call IndexedDB's directly.
+    mount = FS.lookupPath(kRoot).node.mount;
+    mount.type = Object.assign({}, IDBFS, { syncfs: undefined });
     addRunDependency('runner-storage');
-    FS.syncfs(true, function (err) {
+    IDBFS.syncfs(mount, true, function (err) {
       if (err) {
         // A private window or a browser that forbids storage: a plain folder in memory.
         try { FS.unmount(kRoot); } catch (e) { /* not mounted */ }
@@ -53,14 +59,16 @@
   // after it, so the last state always lands. Each copy is one IndexedDB transaction and the
   // game replaces files by rename, so what is stored is always a whole old or a whole new file.
   Module['runnerSyncStorage'] = function () {
-    if (refused) return;
+    if (refused || !mount) return;
     if (syncing) { again = true; return; }
     syncing = true;
-    FS.syncfs(false, function (err) {
+    IDBFS.syncfs(mount, false, function (err) {
       syncing = false;
       if (err && !warned) {
         warned = true;
         refuse('saving failed: ' + String(err && err.message || err));
+      } else if (!err) {
+        console.log('runner: saves copied to IndexedDB');
       }
       if (again && !refused) { again = false; Module['runnerSyncStorage'](); }
     });
