@@ -50,7 +50,8 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
         ->check(CLI::IsMember({"low", "medium", "high"}));
     app.add_option("--screenshot", o.screenshot, "Render --frames frames, write a PNG to FILE and quit");
     app.add_option("--dump-atlas", o.dumpAtlas, "Write the sprite atlas as a PNG to FILE and quit");
-    app.add_flag("--benchmark", o.benchmark, "Print frames per second and draw calls when the run ends");
+    app.add_flag("--benchmark", o.benchmark,
+                 "Print frames per second and draw calls when the run ends (with --headless: the logic time per frame)");
     app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");

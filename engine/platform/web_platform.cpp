@@ -56,9 +56,6 @@ bool KeyFor(const char* code, const char* key, DesktopKey& out) {
     return false;
 }
 
-// Frame clock of the session, shared with AwaitNextFrame: when the current frame began.
-double frameBeganMs = 0.0;
-
 class WebPlatform final : public Platform {
 public:
     WebPlatform(Engine& e, InputSystem& input, AudioMixer& mixer)
@@ -68,6 +65,7 @@ public:
     bool Open(const PlatformConfig& cfg, std::string& error) override;
     bool fixedStep() const override { return fixed_; }
     const char* name() const override { return "web"; }
+    void BeginFrame() override { frameBeganMs_ = NowMs(); }
     void Render() override;
     void EndFrame() override;
 
@@ -97,7 +95,9 @@ private:
     bool events_ = false;
     Vec2 lastMouse_{0.0f, 0.0f};
     int wakeFrames_ = 0;  // frames still run while hidden, so the pause reaches the game
-    // Benchmark: from the end of the first frame; logic is the frame less drawing and waiting.
+    // Benchmark: from the end of the first frame; logic is the frame (from the platform's
+    // BeginFrame to its EndFrame) less the drawing.
+    double frameBeganMs_ = 0.0;
     uint64_t benchFrames_ = 0;
     uint64_t benchDrawCalls_ = 0;
     double benchStartMs_ = 0.0;
@@ -159,7 +159,6 @@ bool WebPlatform::Open(const PlatformConfig& cfg, std::string& error) {
     }
     RegisterEvents(true);
     engine_.AddSystem(this);
-    frameBeganMs = NowMs();
     return true;
 }
 
@@ -238,7 +237,7 @@ void WebPlatform::PrintBenchmark() const {
 }
 
 void WebPlatform::EndFrame() {
-    if (cfg_.benchmark && benchFrames_ > 0) benchLogicMs_ += NowMs() - frameBeganMs - renderMs_;
+    if (cfg_.benchmark && benchFrames_ > 0) benchLogicMs_ += NowMs() - frameBeganMs_ - renderMs_;
     renderMs_ = 0.0;
     UpdateScreen();
     for (const InputEvent& e : mapper_.Frame()) input_.Push(e);
@@ -317,7 +316,6 @@ std::unique_ptr<Platform> MakeWebPlatform(Engine& e, InputSystem& input, AudioMi
 
 void AwaitNextFrame() noexcept {
     runner_await_frame();
-    frameBeganMs = NowMs();
 }
 
 }  // namespace eng
