@@ -4,7 +4,7 @@ loads build/web from a server on 127.0.0.1 and the game is driven from the query
 
     web_test.py --web-dir build/web --native build/ci/apps/runner CASE
 
-Cases: menu, level_run, saves_persist, storage_refused. Exit 0 when the case holds."""
+Cases: menu, level_run, saves_persist, storage_refused, touch_and_rotate. Exit 0 when the case holds."""
 import argparse
 import http.server
 import os
@@ -240,7 +240,38 @@ def case_storage_refused(c):
         c.check(not failed, f'saving in memory should work as on disk: {failed[:2]}')
 
 
-CASES = {'menu': case_menu, 'level_run': case_level_run, 'saves_persist': case_saves_persist,
+def wait_frames(page, n):
+    """Waits until n more frames than the page has traced so far are traced."""
+    traced = [line for line in page.lines if line.startswith('{"frame":')]
+    last = int(traced[-1].split(',', 1)[0].split(':')[1]) if traced else 0
+    page.wait_for(lambda l: l.startswith('{"frame":%d,' % (last + n)), 60)
+
+
+def case_touch_and_rotate(c):
+    """A browser's touch on PLAY (at its place on the page, y down) starts the run, as a finger
+    on a phone would; turned to landscape at a pixel ratio of 2, the canvas becomes an upright
+    strip drawn at the screen's own pixels."""
+    with Browser(WIDTH, HEIGHT) as b:
+        page = b.open(f'{c.base}/index.html?autoplay&scene=0&frames=420&trace&{SCRATCH}')
+        frame30 = page.wait_for(lambda l: l.startswith('{"frame":30,'), 120)
+        if c.check(frame30 is not None, f'the menu did not run 30 frames: {page.lines[-3:]}'):
+            # PLAY sits 545 of 1280 reference units below the middle: 71 pixels above the bottom.
+            page.call('Input.dispatchTouchEvent', type='touchStart', touchPoints=[{'x': 270, 'y': HEIGHT - 71}])
+            wait_frames(page, 6)
+            page.call('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
+            page.call('Emulation.setDeviceMetricsOverride', width=HEIGHT, height=WIDTH, deviceScaleFactor=2,
+                      mobile=True)
+            wait_frames(page, 3)
+            size = page.evaluate('[canvas.width, canvas.height]')
+            c.check(size == [round(WIDTH * 9 / 16) * 2, WIDTH * 2],
+                    f'the landscape canvas is {size}, not an upright strip at twice the pixels')
+        ended = page.wait_for(lambda l: l.startswith(ENDED), 300)
+        c.check(ended is not None, f'the page did not reach its last frame: {page.lines[-3:]}')
+    run = [line for line in page.lines if line.startswith('{"frame"') and '"scene":1,' in line]
+    c.check(len(run) > 100, f'the touch on PLAY did not lead into the run ({len(run)} frames in scene 1)')
+
+
+CASES = {'touch_and_rotate': case_touch_and_rotate, 'menu': case_menu, 'level_run': case_level_run, 'saves_persist': case_saves_persist,
          'storage_refused': case_storage_refused}
 
 
