@@ -4,9 +4,10 @@ loads build/web from a server on 127.0.0.1 and the game is driven from the query
 
     web_test.py --web-dir build/web --native build/ci/apps/runner CASE
 
-Cases: menu, level_run, saves_persist, storage_refused, touch_and_rotate. Exit 0 when the case holds."""
+Cases: menu, level_run, saves_persist, storage_refused, touch_and_rotate, hidden_pauses. Exit 0 when the case holds."""
 import argparse
 import http.server
+import json
 import os
 import struct
 import subprocess
@@ -271,7 +272,27 @@ def case_touch_and_rotate(c):
     c.check(len(run) > 100, f'the touch on PLAY did not lead into the run ({len(run)} frames in scene 1)')
 
 
-CASES = {'touch_and_rotate': case_touch_and_rotate, 'menu': case_menu, 'level_run': case_level_run, 'saves_persist': case_saves_persist,
+def case_hidden_pauses(c):
+    """The page going hidden (another tab, the phone's home button) pauses the run: the game
+    clock stands still from a few frames later, though timers still run frames."""
+    with Browser(WIDTH, HEIGHT) as b:
+        page = b.open(f'{c.base}/index.html?autoplay&scene=1&level=3&seed=7&frames=400&trace&{SCRATCH}')
+        c.check(page.wait_for(lambda l: l.startswith('{"frame":150,'), 300) is not None,
+                f'the run did not reach frame 150: {page.lines[-3:]}')
+        page.evaluate("Object.defineProperty(document, 'hidden', { get: () => true });"
+                      "Object.defineProperty(document, 'visibilityState', { get: () => 'hidden' });"
+                      "document.dispatchEvent(new Event('visibilitychange'))")
+        c.check(page.wait_for(lambda l: l.startswith(ENDED), 300) is not None,
+                f'the hidden page did not run to its last frame: {page.lines[-3:]}')
+    times = [json.loads(line)['time'] for line in page.lines if line.startswith('{"frame"')]
+    c.check(len(times) == 400, f'{len(times)} frames traced, not 400')
+    tail = times[-100:]
+    c.check(len(tail) == 100 and len(set(tail)) == 1 and tail[0] > 0,
+            f'the game clock still moved while the page was hidden: {sorted(set(tail))[:5]}')
+    c.check(times[149] > times[100], 'the run was not running before the page went hidden')
+
+
+CASES = {'hidden_pauses': case_hidden_pauses, 'touch_and_rotate': case_touch_and_rotate, 'menu': case_menu, 'level_run': case_level_run, 'saves_persist': case_saves_persist,
          'storage_refused': case_storage_refused}
 
 
