@@ -23,3 +23,7 @@ file(GLOB_RECURSE _content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
 set_target_properties(runner PROPERTIES LINK_DEPENDS "${_runtime};${_content}")
 add_custom_command(TARGET runner POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/apps/web/index.html" "${CMAKE_BINARY_DIR}/index.html")
+# Emscripten's clang 14 crashes splitting the coroutine Elevator::Ride at -O2 and above; that
+# one file is built at -O1 in the browser build.
+set_source_files_properties("${CMAKE_SOURCE_DIR}/src/modes/building_mode_mgr.cpp"
+  DIRECTORY "${CMAKE_SOURCE_DIR}/src/player" PROPERTIES COMPILE_OPTIONS -O1)

@@ -8,3 +8,8 @@ if(TARGET eng_render AND TARGET game_demo)
     target_compile_definitions(render_bench PRIVATE RUNNER_HAVE_DESKTOP)
   endif()
 endif()
+# clear_swap: the same window and pacing doing only a clear and a swap (the frame figures' floor).
+if(RUNNER_DESKTOP)
+  add_executable(clear_swap clear_swap.cpp)
+  target_link_libraries(clear_swap PRIVATE eng_platform PkgConfig::SDL2 OpenGL::GL runner_warnings)
+endif()

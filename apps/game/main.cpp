@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <stdlib.h>
 
@@ -29,6 +30,9 @@
 #ifdef RUNNER_HAVE_GAME_UI_ART
 #include "src/ui/sprite_art.h"
 #endif
+#ifdef RUNNER_HAVE_GAME_UI_DUMP
+#include "src/ui/ui_dump.h"
+#endif
 #ifdef RUNNER_HAVE_GAME_SOUNDS
 #include "src/audio/sound_bank.h"
 #endif
@@ -41,6 +45,13 @@
 #endif
 #ifdef RUNNER_HAVE_GAME_SAVE
 #include "src/save/data_helper.h"
+#endif
+#ifdef RUNNER_HAVE_GAME_HOST
+#include "src/host/android_controller.h"
+#include "src/ui/screen_adaptor.h"
+#endif
+#ifdef RUNNER_HAVE_GAME_UI_PREVIEWS
+#include "src/ui/ui3d_loader.h"
 #endif
 #ifdef RUNNER_HAVE_GAME_BOT
 #include "src/bot/bot_session.h"
@@ -68,12 +79,11 @@ void ChooseRun(const GameOptions& o) {
     GlobalData::SelectedLevelIndex = level;
     GlobalData::startGameMode = GameMode::Running;
 #ifdef RUNNER_HAVE_GAME_DATA
-    CSVData tables;  // flight levels start in the air; only the level table is needed here
-    bool quiet = eng::Log::SetConsoleQuiet(true);
-    int loaded = tables.LoadAll();
-    eng::Log::SetConsoleQuiet(quiet);
-    if (loaded > 0)
-        if (const MissionData* m = tables.Level(level); m && m->scene != 1) GlobalData::startGameMode = GameMode::FLy;
+    // Flight levels start in the air. The tables read here are the ones the game plays on.
+    auto tables = std::make_unique<CSVData>();
+    if (tables->LoadAll() > 0)
+        if (const MissionData* m = tables->Level(level); m && m->scene != 1) GlobalData::startGameMode = GameMode::FLy;
+    CSVData::KeepPreloaded(std::move(tables));
 #endif
 #else
     (void)o;
@@ -102,10 +112,10 @@ private:
     std::string path_;
 };
 
-// Headless, screenshot and benchmark runs are not a player playing: unless a folder is named,
+// Headless, screenshot and benchmark runs and the window gallery are not a player playing: unless a folder is named,
 // they keep a fresh record and preferences in a scratch folder and never touch the player's.
 bool ChooseFolders(const GameOptions& o, ScratchFolder& scratch, std::string& error) {
-    bool playerSession = !o.headless && o.screenshot.empty() && !o.benchmark;
+    bool playerSession = !o.headless && o.screenshot.empty() && !o.benchmark && o.scene != kWindowGalleryScene;
     if (!playerSession && (o.dataDir.empty() || o.configDir.empty()) && !scratch.Make(error)) return false;
     if (!o.dataDir.empty())
         eng::Application::SetPersistentDataPath(o.dataDir);
@@ -173,15 +183,36 @@ struct Systems {
 #endif
 };
 
-// Art and sounds made in code, registered before the first scene asks for them.
-void LoadBuiltInContent(Systems& s) {
+// Art and sounds made in code: drawn and synthesised on other threads while the folders, the
+// engine and the window are set up, registered before the first scene asks for them. Where no
+// thread can be started (the browser build) they are made when first asked for.
+std::launch AsyncOrLater() {
+    return eng::CanStartThreads() ? std::launch::async : std::launch::deferred;
+}
+struct BuiltInContent {
 #if defined(RUNNER_HAVE_ENG_UI) && defined(RUNNER_HAVE_GAME_UI_ART)
-    s.ui.SetAtlas(BuildSpriteAtlas());
+    std::future<std::shared_ptr<eng::Atlas>> atlas = std::async(AsyncOrLater(), BuildSpriteAtlas);
+#endif
+#ifdef RUNNER_HAVE_GAME_SOUNDS
+    std::future<std::vector<std::shared_ptr<eng::AudioClip>>> sounds = std::async(AsyncOrLater(), SynthesizeAllClips);
+#endif
+};
+
+void LoadBuiltInContent(BuiltInContent& c, Systems& s) {
+#if defined(RUNNER_HAVE_ENG_UI) && defined(RUNNER_HAVE_GAME_UI_ART)
+    s.ui.SetAtlas(c.atlas.get());
     eng::ui::RegisterLayoutLoader();
 #endif
 #ifdef RUNNER_HAVE_GAME_SOUNDS
-    RegisterSoundClips();
+    RegisterSoundClips(c.sounds.get());
 #endif
+#ifdef RUNNER_HAVE_GAME_HOST
+    RegisterScreenAdaptors();
+#endif
+#ifdef RUNNER_HAVE_GAME_UI_PREVIEWS
+    RegisterPreviewComponents();
+#endif
+    (void)c;
     (void)s;
 }
 }  // namespace
@@ -198,6 +229,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 #endif
+    BuiltInContent content;
     eng::InputScript script;
     if (!o.input.empty() && !script.Load(o.input, err, o.width, o.height)) return Fail(err);
 
@@ -211,16 +243,27 @@ int main(int argc, char** argv) {
         return Fail(err.empty() ? "cannot create the data folder " + eng::Application::persistentDataPath() : err);
 #endif
     eng::Application::SetQualityOverride(o.quality);
+#ifdef RUNNER_HAVE_GAME_HOST
+    // The host the game runs beside: a scripted one when named, else the desktop player's, which
+    // keeps its login days in this session's data folder.
+    if (!o.host.empty()) {
+        auto scripted = ScriptedHost::Load(o.host, err);
+        if (!scripted) return Fail(err);
+        AndroidController::SetHost(std::move(scripted));
+    } else {
+        AndroidController::SetHost(std::make_unique<DesktopHost>(eng::Application::persistentDataPath()));
+    }
+#endif
 
     eng::EngineConfig cfg;
     cfg.fixedStep = o.headless;
     eng::Engine engine(cfg);
     RegisterGameScenes(engine);
+    if (!o.window.empty() && !SetGalleryWindow(o.window, err)) return Fail(err);
     if (!engine.scenes().IsRegistered(o.scene))
         return Fail("unknown scene " + std::to_string(o.scene) + " (scenes: 0 menu, 1 run, 2 loading)");
 
     Systems systems(engine);
-    LoadBuiltInContent(systems);
     eng::PlatformConfig pc;
     pc.width = o.width;
     pc.height = o.height;
@@ -228,6 +271,8 @@ int main(int argc, char** argv) {
     pc.screenshotPath = o.screenshot;
     pc.screenshotFrame = o.frames ? o.frames : 60;
     pc.benchmark = o.benchmark;
+    pc.benchmarkJson = o.benchmark && o.json;
+    pc.benchmarkFrames = o.frames;
     pc.frames = o.frames;
     std::unique_ptr<eng::Platform> platform;
     if (!o.headless) {
@@ -244,9 +289,18 @@ int main(int argc, char** argv) {
         if (!platform->Open(pc, err)) return Fail(err);
     }
 
+    LoadBuiltInContent(content, systems);
     eng::Random::InitState(o.seedGiven ? o.seed : ClockSeed());
     ChooseRun(o);
-    if (!o.input.empty()) script.Attach(systems.input, engine);
+    if (!o.input.empty()) {
+#ifdef RUNNER_HAVE_ENG_UI
+        // "press <name>" finds the button as the last frame drew it.
+        script.SetButtonLocator([&systems](const std::string& name, eng::Vec2& at, std::string& why) {
+            return systems.ui.LocateButton(name, at, why);
+        });
+#endif
+        script.Attach(systems.input, engine);
+    }
     eng::InputRecorder recorder;
     if (!o.record.empty()) {
         if (!recorder.Open(o.record)) return Fail("cannot write '" + o.record + "'");
@@ -257,6 +311,16 @@ int main(int argc, char** argv) {
         if (!trace->Open(o.trace)) return Fail("cannot write '" + o.trace + "'");
         engine.SetTrace(std::move(trace));
     }
+
+#ifdef RUNNER_HAVE_GAME_UI_DUMP
+    std::unique_ptr<UiDumpWriter> uiDump;
+    if (!o.uiDump.empty()) {
+        uiDump = std::make_unique<UiDumpWriter>(engine, systems.ui);  // after the UI: it reads the frame's draw
+        if (!uiDump->Open(o.uiDump)) return Fail("cannot write '" + o.uiDump + "'");
+    }
+#else
+    if (!o.uiDump.empty()) return Fail("--ui-dump needs the game's UI, which this build leaves out");
+#endif
 
     if (!o.audioDump.empty()) {
         if (!o.headless) return Fail("--audio-dump needs --headless (a window sends its sound to the device)");

@@ -30,7 +30,8 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
     CLI::App app{"Runner: a three-lane running game. Swipe (arrow keys / WASD / mouse drag) to change lane, "
                  "jump and slide; tap (Space / click) to fire the drone."};
     app.add_flag("--headless", o.headless, "Run without a window: fixed frame time, scripted input, silent audio");
-    app.add_option("--scene", o.scene, "Scene to start in: 0 menu, 1 run, 2 loading (100: busy street benchmark, 101: model gallery)");
+    app.add_option("--scene", o.scene, "Scene to start in: 0 menu, 1 run, 2 loading (100: busy street benchmark, 101: window gallery, 102: model "
+                   "gallery, 103: a 3D preview in a window, RUNNER_PREVIEW picks it)");
     app.add_option("--level", o.level, "Level to run (1 to 99) when starting in the run or loading scene")
         ->check(CLI::Range(1, 99));
     app.add_flag("--endless", o.endless, "Run the endless mode instead of a level");
@@ -40,6 +41,9 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
     app.add_option("--input", o.input, "Replay scripted input from FILE (format in the README)");
     app.add_option("--record", o.record, "Write the input this session receives to FILE, in the same format");
     app.add_option("--trace", o.trace, "Write one JSON line per frame to FILE");
+    app.add_option("--ui-dump", o.uiDump,
+                   "Write one JSON line per frame to FILE: the current window, the windows that opened it and "
+                   "every visible button with its rectangle (for pressing buttons by name with --input)");
     app.add_option("--data-dir", o.dataDir,
                    "Folder for the save file (default: the user's data folder; headless, screenshot and benchmark "
                    "runs use a fresh temporary folder and never touch the player's save)");
@@ -50,8 +54,9 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
         ->check(CLI::IsMember({"low", "medium", "high"}));
     app.add_option("--screenshot", o.screenshot, "Render --frames frames, write a PNG to FILE and quit");
     app.add_option("--dump-atlas", o.dumpAtlas, "Write the sprite atlas as a PNG to FILE and quit");
-    app.add_flag("--benchmark", o.benchmark,
-                 "Print frames per second and draw calls when the run ends (with --headless: the logic time per frame)");
+    app.add_flag("--benchmark", o.benchmark, "Print frames per second, frame-time median, p95 and p99, and per frame the draw calls, triangles, "
+                 "instances and bytes uploaded when the run ends (each frame waits until the one before it is drawn; "
+                 "with --json: one JSON object; with --headless: the logic time per frame)");
     app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
@@ -96,11 +101,19 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
             },
             "A-B"));
     app.add_option("--seeds", o.seeds, "Seeds per level in the report (default 5)")->check(CLI::Range(1, 1000));
-    app.add_flag("--json", o.json, "The report as one JSON object per line");
+    app.add_flag("--json", o.json, "The report as one JSON object per line (with --benchmark: the benchmark's figures as one JSON object)");
     app.add_option("--soak", o.soak,
                    "Soak run: the bot plays an endless run for MINUTES of game time (deaths revive), printing frame "
                    "times, pool misses, live objects and resident memory per minute (headless; exit 1 when something grew)")
         ->check(CLI::Range(1, 100000));
+    app.add_option("--window", o.window,
+                   "Developer, with --scene 101: the window to open with sample data, NAME or NAME:ARG, or a chain of "
+                   "pop-ups A>B>C (e.g. SettingWin, DialogWin:NoGem, MainStub>SettingWin>DialogWin:NoCoin); a wrong "
+                   "name lists the known ones");
+    app.add_option("--host", o.host,
+                   "Play beside a scripted host read from FILE (JSON answers and a rewarded video that ends N frames "
+                   "after it starts; every call is logged, see the README) instead of the desktop host")
+        ->check(CLI::ExistingFile);
     app.get_option("--level")->excludes(app.get_option("--endless"));
     app.get_option("--bot")->excludes(app.get_option("--input"));
     app.get_option("--report")->excludes(app.get_option("--input"));
@@ -117,6 +130,10 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
         return 0;
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "runner: %s\n", e.what());
+        return 2;
+    }
+    if (!o.window.empty() && o.scene != 101) {
+        std::fprintf(stderr, "runner: --window needs --scene 101 (the window gallery)\n");
         return 2;
     }
     if (o.report || o.soak > 0) {
@@ -159,7 +176,7 @@ bool CheckOptionPaths(const GameOptions& o, std::string& error) {
         error = "config folder '" + o.configDir + "' cannot be used (not a writable folder)";
         return false;
     }
-    for (const std::string* f : {&o.record, &o.trace, &o.screenshot, &o.dumpAtlas, &o.audioDump})
+    for (const std::string* f : {&o.record, &o.trace, &o.uiDump, &o.screenshot, &o.dumpAtlas, &o.audioDump})
         if (!f->empty() && !WritableFile(*f)) {
             error = "cannot write '" + *f + "'";
             return false;

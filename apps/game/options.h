@@ -14,6 +14,7 @@ struct GameOptions {
     std::string input;
     std::string record;
     std::string trace;
+    std::string uiDump;  // per frame: the current window and the visible buttons
     std::string dataDir;
     std::string configDir;
     std::string quality;  // "", "low", "medium", "high"
@@ -35,6 +36,8 @@ struct GameOptions {
     int seeds = 5;
     bool json = false;
     int soak = 0;            // minutes of an endless soak run (implies --bot, headless)
+    std::string window;      // developer: the window chain the window gallery opens
+    std::string host;        // scripted host answers (JSON); empty: the desktop host
 };
 
 // Parses argv. Returns -1 to go on, else the exit code (0 for --help, 2 for bad input) after

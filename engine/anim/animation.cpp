@@ -315,9 +315,24 @@ void Animation::CollectEvents(const AnimationState& s, float from, float to, std
 
 // ---- posing ----
 
-void Animation::Accumulate(const AnimationState& s, float clipTime, float w) {
-    for (const TransformCurve& curve : s.clip_->curves) {
-        Transform* t = transform().Find(curve.path);
+void AnimationState::Bind(const Transform& holder) {
+    if (boundHolder_ == &holder && boundClip_ == clip_.get() && boundEpoch_ == Transform::treeEpoch()) return;
+    const auto& curves = clip_->curves;
+    bool sameClip = boundClip_ == clip_.get() && bound_.size() == curves.size();
+    if (!sameClip) bound_.assign(curves.size(), Bound{});
+    for (size_t i = 0; i < curves.size(); ++i) bound_[i].target = holder.Find(curves[i].path);
+    boundHolder_ = &holder;
+    boundClip_ = clip_.get();
+    boundEpoch_ = Transform::treeEpoch();
+}
+
+void Animation::Accumulate(AnimationState& s, float clipTime, float w) {
+    s.Bind(transform());
+    const auto& curves = s.clip_->curves;
+    for (size_t i = 0; i < curves.size(); ++i) {
+        const TransformCurve& curve = curves[i];
+        AnimationState::Bound& b = s.bound_[i];
+        Transform* t = b.target;
         if (!t) continue;  // a path the holder lacks is simply not animated
         auto it = std::find_if(accum_.begin(), accum_.end(), [&](const Accum& a) { return a.target == t; });
         if (it == accum_.end()) it = accum_.insert(accum_.end(), {t, Vec3(0.0f), 0.0f, Quat(0, 0, 0, 0), 0.0f});
@@ -326,7 +341,13 @@ void Animation::Accumulate(const AnimationState& s, float clipTime, float w) {
             it->posW += w;
         }
         if (!curve.euler.empty()) {
-            Quat q = EulerToQuat(EvaluateKeys(curve.euler, clipTime));
+            Vec3 e = EvaluateKeys(curve.euler, clipTime);
+            if (!b.hasRot || e != b.euler) {
+                b.euler = e;
+                b.rot = EulerToQuat(e);
+                b.hasRot = true;
+            }
+            Quat q = b.rot;
             if (it->rotW > 0.0f && glm::dot(it->rot, q) < 0.0f) q = -q;  // same hemisphere
             it->rot += q * w;
             it->rotW += w;
@@ -336,7 +357,7 @@ void Animation::Accumulate(const AnimationState& s, float clipTime, float w) {
 
 // Blends the animated transforms: by weight among the states, and, while the weights add up
 // to less than 1 (a fade from nothing), with the pose the transform already has.
-void Animation::ApplyPose(const AnimationState* only, float onlyTime) {
+void Animation::ApplyPose(AnimationState* only, float onlyTime) {
     accum_.clear();
     if (only) {
         Accumulate(*only, ClipTime(*only, onlyTime), 1.0f);

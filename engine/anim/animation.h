@@ -113,8 +113,21 @@ public:
 private:
     friend class Animation;
     AnimationState(std::string name, std::shared_ptr<const AnimationClip> clip);
+    // Each curve's target and its last rotation, looked up by path once and again only when
+    // the holder's hierarchy may have changed; a rotation is converted only when it changed.
+    struct Bound {
+        Transform* target = nullptr;
+        Vec3 euler{0.0f};
+        Quat rot{1.0f, 0.0f, 0.0f, 0.0f};
+        bool hasRot = false;
+    };
+    void Bind(const Transform& holder);
     std::string name_;
     std::shared_ptr<const AnimationClip> clip_;
+    std::vector<Bound> bound_;
+    const Transform* boundHolder_ = nullptr;
+    const AnimationClip* boundClip_ = nullptr;
+    uint64_t boundEpoch_ = 0;
     float fadeTarget_ = 0.0f;
     float fadeRate_ = 0.0f;  // weight per second; 0 when not fading
     bool fading_ = false;
@@ -177,8 +190,8 @@ private:
     void Advance(float dt, std::vector<PendingEvent>& out);
     void AdvanceState(AnimationState& s, float dt, std::vector<PendingEvent>& out);
     void CollectEvents(const AnimationState& s, float from, float to, std::vector<PendingEvent>& out) const;
-    void ApplyPose(const AnimationState* only, float onlyTime);
-    void Accumulate(const AnimationState& s, float clipTime, float w);
+    void ApplyPose(AnimationState* only, float onlyTime);
+    void Accumulate(AnimationState& s, float clipTime, float w);
     AnimationState* Find(std::string_view name, const char* action) const;
     static void StopState(AnimationState& s);
     static void StartState(AnimationState& s);

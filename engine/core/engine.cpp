@@ -271,6 +271,7 @@ void Engine::DestroyComponentNow(Component* c) {
     dirtyComponents_ = true;
     auto& list = go->components_;
     list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }), list.end());
+    Transform::TouchTree();
 }
 
 void Engine::DestroyImmediate(GameObject* go) {
@@ -309,6 +310,7 @@ void Engine::DestroyNow(GameObject* go) {
         Forget(c.get());
     }
     go->transform_.SetParent(nullptr, false);
+    Transform::TouchTree();  // a root object leaves too, though it had no parent to leave
     go->removed_ = true;  // freed when the batch is flushed
 }
 

@@ -3,15 +3,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace eng {
 
 Quat EulerToQuat(const Vec3& d) {
+    // Callers often turn by the same angles many times in a row (every spinning coin by the
+    // frame's step): the last answer is kept, matched bit for bit.
+    thread_local Vec3 lastIn(0.0f);
+    thread_local Quat lastOut(1.0f, 0.0f, 0.0f, 0.0f);
+    if (std::memcmp(&lastIn, &d, sizeof(Vec3)) == 0) return lastOut;
+    lastIn = d;
     Vec3 r = glm::radians(d);
     Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));
     Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));
     Quat qz = glm::angleAxis(r.z, Vec3(0, 0, 1));
-    return qy * qx * qz;  // z applied first, y last
+    lastOut = qy * qx * qz;  // z applied first, y last
+    return lastOut;
 }
 
 float WrapAngle(float a) {

@@ -23,6 +23,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    TouchTree();
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
@@ -157,6 +158,7 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
 
 void GameObject::AttachComponent(Component* c) {
     c->owner_ = this;
+    Transform::TouchTree();
     engine_->Register(c);
     HookScope scope(*engine_);
     if (activeInHierarchy_) {
@@ -309,6 +311,9 @@ void Component::InvokeRepeating(std::string_view name, float delay, float rate) 
     }
     std::string n(name);
     engine().invokes().Add(this, name, delay, rate, [this, n] { CallMessage(n, Value{}); });
+}
+void Component::InvokeRealtime(std::string_view name, float delay, std::function<void()> fn) {
+    engine().invokes().Add(this, name, delay, 0.0f, std::move(fn), true);
 }
 void Component::CancelInvoke(std::string_view name) { engine().invokes().Cancel(this, name); }
 void Component::CancelInvoke() { engine().invokes().CancelAll(this); }

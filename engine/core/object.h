@@ -46,6 +46,10 @@ public:
     const std::vector<Transform*>& children() const { return children_; }
     // Descendant by slash-separated path of names ("Bip001/Bone001"); null when absent.
     Transform* Find(std::string_view path) const;
+    // Counts every change that can change what a look-up in the tree finds (a re-parent, a
+    // rename, a component added or removed), so one made once can be trusted until it moves.
+    static uint64_t treeEpoch() { return treeEpoch_; }
+    static void TouchTree() { ++treeEpoch_; }
     Transform* root();
     bool IsChildOf(const Transform* other) const;
 
@@ -95,6 +99,7 @@ private:
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    static inline uint64_t treeEpoch_ = 1;
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1.0f};
@@ -117,7 +122,10 @@ public:
     ~GameObject() override;
 
     const std::string& name() const { return name_; }
-    void SetName(std::string n) { name_ = std::move(n); }
+    void SetName(std::string n) {
+        name_ = std::move(n);
+        Transform::TouchTree();
+    }
     const std::string& tag() const { return tag_; }
     void SetTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
@@ -226,6 +234,9 @@ public:
     void Invoke(std::string_view name, float delay);
     void Invoke(std::string_view name, float delay, std::function<void()> fn);
     void InvokeRepeating(std::string_view name, float delay, float rate);
+    // The same in real seconds: the call comes while the game clock stands still (banners,
+    // countdowns and pop-ups over a paused run). Cancelled by name like the others.
+    void InvokeRealtime(std::string_view name, float delay, std::function<void()> fn);
     void CancelInvoke(std::string_view name);
     void CancelInvoke();
     bool IsInvoking(std::string_view name) const;

@@ -144,9 +144,11 @@ void RoutineScheduler::Tick() {
 
 // ---- delayed calls ----
 
-void InvokeQueue::Add(Component* owner, std::string_view name, float delay, float rate, std::function<void()> fn) {
-    calls_.push_back({Ref<Component>(owner), std::string(name), time_.time + std::max(0.0f, delay), rate,
-                      std::make_shared<const std::function<void()>>(std::move(fn)), false});
+void InvokeQueue::Add(Component* owner, std::string_view name, float delay, float rate, std::function<void()> fn,
+                      bool realtime) {
+    double now = realtime ? time_.realtime : time_.time;
+    calls_.push_back({Ref<Component>(owner), std::string(name), now + std::max(0.0f, delay), rate,
+                      std::make_shared<const std::function<void()>>(std::move(fn)), false, realtime});
 }
 
 void InvokeQueue::Cancel(const Component* owner, std::string_view name) {
@@ -172,7 +174,7 @@ void InvokeQueue::Tick() {
             calls_[i].dead = true;
             continue;
         }
-        if (time_.time < calls_[i].at) continue;
+        if ((calls_[i].realtime ? time_.realtime : time_.time) < calls_[i].at) continue;
         if (calls_[i].rate > 0.0f)
             calls_[i].at += calls_[i].rate;
         else

@@ -57,7 +57,10 @@ class InvokeQueue {
 public:
     explicit InvokeQueue(const TimeState& t) : time_(t) { calls_.reserve(64); }
 
-    void Add(Component* owner, std::string_view name, float delay, float rate, std::function<void()> fn);
+    // `realtime`: the delay and the rate count real seconds, which run on while the game
+    // clock stands still; otherwise game seconds.
+    void Add(Component* owner, std::string_view name, float delay, float rate, std::function<void()> fn,
+             bool realtime = false);
     void Cancel(const Component* owner, std::string_view name);
     void CancelAll(const Component* owner);
     bool IsInvoking(const Component* owner, std::string_view name) const;
@@ -72,6 +75,7 @@ private:
         float rate;  // > 0 repeats
         std::shared_ptr<const std::function<void()>> fn;  // shared: calling copies no closure
         bool dead;
+        bool realtime;
     };
     const TimeState& time_;
     std::vector<Call> calls_;

@@ -4,6 +4,8 @@
 #include <string>
 #include <variant>
 
+#include "engine/core/math.h"
+
 namespace eng {
 
 class Value {
@@ -16,6 +18,7 @@ public:
     Value(const char* s) : v_(std::string(s)) {}
     Value(std::string s) : v_(std::move(s)) {}
     Value(void* p) : v_(p) {}
+    Value(const Vec2& v) : v_(v) {}
     template <class E, class = std::enable_if_t<std::is_enum_v<E>>>
     Value(E e) : v_(static_cast<int>(e)) {}
 
@@ -26,9 +29,10 @@ public:
     bool AsBool(bool def = false) const;
     std::string AsString() const;
     void* AsPointer() const;
+    Vec2 AsVec2(const Vec2& def = Vec2(0.0f)) const;
 
 private:
-    std::variant<std::monostate, bool, int, float, std::string, void*> v_;
+    std::variant<std::monostate, bool, int, float, std::string, void*, Vec2> v_;
 };
 
 inline int Value::AsInt(int def) const {
@@ -54,6 +58,10 @@ inline std::string Value::AsString() const {
 inline void* Value::AsPointer() const {
     if (auto p = std::get_if<void*>(&v_)) return *p;
     return nullptr;
+}
+inline Vec2 Value::AsVec2(const Vec2& def) const {
+    if (auto p = std::get_if<Vec2>(&v_)) return *p;
+    return def;
 }
 
 }  // namespace eng

@@ -40,6 +40,7 @@ constexpr Verb kVerbs[] = {
 
 bool InputScript::Parse(const std::string& text, std::string& error, int screenW, int screenH) {
     events_.clear();
+    lifts_.clear();
     next_ = 0;
     // Editors on some systems start a UTF-8 file with a byte-order mark; it is not input.
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
@@ -62,6 +63,16 @@ bool InputScript::Parse(const std::string& text, std::string& error, int screenW
         if (!ParseFrame(w[0], frame)) return fail(fmt::format("bad frame number '{}'", w[0]));
         if (w.size() < 2) return fail("missing event");
         const std::string& verb = w[1];
+        if (verb == "press") {
+            // The name is the rest of the line, so names with spaces work.
+            size_t at = line.find("press");
+            std::string name = line.substr(at + 5);
+            name.erase(0, name.find_first_not_of(" \t"));
+            name.erase(name.find_last_not_of(" \t\r") + 1);
+            if (name.empty()) return fail("press needs a button name");
+            events_.push_back({frame, InputEvent{}, name});
+            continue;
+        }
         if (verb == "tap" || verb == "swipe") {
             Gesture::Kind g = Gesture::Kind::Tap;
             if (verb == "swipe") {
@@ -76,7 +87,7 @@ bool InputScript::Parse(const std::string& text, std::string& error, int screenW
                 return fail("tap takes no arguments");
             }
             for (auto& [off, ev] : Gesture::Expand(g, 0, screenW, screenH))
-                events_.push_back({frame + static_cast<uint64_t>(off), ev});
+                events_.push_back({frame + static_cast<uint64_t>(off), ev, {}});
             continue;
         }
         const Verb* v = std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const Verb& x) { return verb == x.name; });
@@ -102,7 +113,7 @@ bool InputScript::Parse(const std::string& text, std::string& error, int screenW
         }
         if (ev.kind == K::Screen && (ev.x < 1 || ev.y < 1 || ev.x > 16384 || ev.y > 16384 || ev.z < 0))
             return fail("screen size must be 1 to 16384 pixels and dpi not negative");
-        events_.push_back({frame, ev});
+        events_.push_back({frame, ev, {}});
     }
     std::stable_sort(events_.begin(), events_.end(),
                      [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
@@ -124,8 +135,32 @@ bool InputScript::Load(const std::string& path, std::string& error, int screenW,
 
 void InputScript::Attach(InputSystem& input, Engine&) {
     input.SetSource([this](uint64_t frame, InputSystem& in) {
-        while (next_ < events_.size() && events_[next_].frame <= frame) in.Push(events_[next_++].ev);
+        for (size_t i = 0; i < lifts_.size();)
+            if (lifts_[i].frame <= frame) {
+                in.Push(lifts_[i].ev);
+                lifts_.erase(lifts_.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        while (next_ < events_.size() && events_[next_].frame <= frame) {
+            const ScriptedEvent& e = events_[next_++];
+            if (e.button.empty()) in.Push(e.ev);
+            else Press(frame, e.button, in);
+        }
     });
+}
+
+void InputScript::Press(uint64_t frame, const std::string& name, InputSystem& in) {
+    Vec2 at(0.0f);
+    std::string why = "nothing on screen can be pressed by name";
+    if (!locate_ || !locate_(name, at, why)) {
+        Log::Error("Input script: cannot press \"{}\" at frame {}: {}", name, frame, why);
+        return;
+    }
+    if (!why.empty()) Log::Warning("Input script: pressing \"{}\" at frame {}: {}", name, frame, why);
+    // Down now and up on the next frame: a tap, as the UI counts a click.
+    in.Push({InputEvent::Kind::Down, 0, at.x, at.y, 0});
+    lifts_.push_back({frame + 1, {InputEvent::Kind::Up, 0, at.x, at.y, 0}, {}});
 }
 
 InputRecorder::~InputRecorder() {

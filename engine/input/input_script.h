@@ -12,10 +12,14 @@
 //   <frame> pause | resume | quit       the app loses focus, regains it, is closed
 //   <frame> swipe left|right|up|down    shorthand: a finger swipe over the next frames
 //   <frame> tap                         shorthand: down, then up a frame later
+//   <frame> press <button name>         taps the centre of the visible button of that name
+//                                       (down at the frame, up the next), found through the
+//                                       button locator when the frame comes
 // Frames count from 1 (the first frame the engine runs); lines may come in any order.
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,7 @@ namespace eng {
 struct ScriptedEvent {
     uint64_t frame;
     InputEvent ev;
+    std::string button;  // set: a press of the button of that name (ev is filled in when due)
 };
 
 class InputScript {
@@ -37,11 +42,21 @@ public:
     const std::vector<ScriptedEvent>& events() const { return events_; }
     // Hooks the script into the input system as its event source (and app events into the engine).
     void Attach(InputSystem& input, Engine& engine);
-    uint64_t lastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
+    // Finds a button by name for `press`: true with the pixel to tap (y up); `why` says what
+    // is wrong: the reason it was not found, or (found) a warning such as being disabled.
+    using ButtonLocator = std::function<bool(const std::string& name, Vec2& pixel, std::string& why)>;
+    void SetButtonLocator(ButtonLocator locate) { locate_ = std::move(locate); }
+    // The last frame an event lands in (a press lifts its finger the frame after).
+    uint64_t lastFrame() const {
+        return events_.empty() ? 0 : events_.back().frame + (events_.back().button.empty() ? 0 : 1);
+    }
 
 private:
+    void Press(uint64_t frame, const std::string& name, InputSystem& in);
     std::vector<ScriptedEvent> events_;
     size_t next_ = 0;
+    ButtonLocator locate_;
+    std::vector<ScriptedEvent> lifts_;  // the ups of presses, due a frame after their downs
 };
 
 // Writes every event the input system applies, in the script format.

@@ -92,6 +92,9 @@ public:
     // a layer in layerMask. A ray that starts inside a collider does not hit that collider.
     static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                         uint32_t layerMask = DefaultRaycastLayers);
+    // The same, with trigger volumes hit too when `hitTriggers` (picking things under a touch).
+    static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                        uint32_t layerMask, bool hitTriggers);
     // Acceleration applied to non-kinematic rigidbodies that use gravity.
     static const Vec3& gravity();
     // Changes that acceleration.

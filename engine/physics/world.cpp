@@ -205,6 +205,11 @@ void PhysicsWorld::Deliver() {
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                       uint32_t layerMask) {
+    return Raycast(origin, direction, maxDistance, hit, layerMask, false);
+}
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                      uint32_t layerMask, bool hitTriggers) {
     float len = glm::length(direction);
     if (!(len > 0.0f) || !std::isfinite(len) || !(maxDistance > 0.0f) || glm::any(glm::isnan(origin))) return false;
     Vec3 dir = direction / len;
@@ -212,7 +217,7 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistan
     bool any = false;
     float best = maxDistance;
     for (Collider* c : phys::Colliders()) {
-        if (&c->engine() != engine || c->isTrigger || !phys::Usable(*c)) continue;
+        if (&c->engine() != engine || (c->isTrigger && !hitTriggers) || !phys::Usable(*c)) continue;
         if ((layerMask & (1u << phys::LayerIndex(c->gameObject().layer()))) == 0) continue;
         float t;
         Vec3 n;

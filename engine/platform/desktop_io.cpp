@@ -95,6 +95,9 @@ void DesktopAudio::Pump(AudioMixer& mixer, double frameSeconds) {
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
     if (path.empty() || width <= 0 || height <= 0) return false;
     if (rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) return false;
+    // A light deflate: the default level spends longer packing a frame than drawing it, for a
+    // file a fifth smaller.
+    stbi_write_png_compression_level = 2;
     return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/desktop_io.h"
 #include "engine/platform/driver_pin.h"
+#include "engine/platform/frame_report.h"
 #include "engine/platform/gl_renderer.h"
 #include "engine/platform/input_mapper.h"
 #include "engine/core/system_info.h"
@@ -126,7 +127,8 @@ private:
     void HandlePad(const SDL_Event& ev);
     void TakeScreenshot();
     Vec2 MousePixels(int x, int y) const;
-    void PrintBenchmark() const;
+    void CountBenchmarkFrame();
+    void PrintBenchmark();
 
     Engine& engine_;
     InputSystem& input_;
@@ -145,14 +147,13 @@ private:
     bool shotTaken_ = false;
     bool sdlStarted_ = false;
     // Benchmark counters, from the end of the first frame (shader and upload warm-up excluded).
-    uint64_t benchFrames_ = 0;
-    uint64_t benchDrawCalls_ = 0;
-    uint64_t benchStart_ = 0;
+    FrameTotals bench_;
+    uint64_t benchStart_ = 0, benchLast_ = 0;
 };
 
 DesktopPlatform::~DesktopPlatform() {
     engine_.RemoveSystem(this);
-    if (cfg_.benchmark && benchFrames_ > 0) PrintBenchmark();
+    if (cfg_.benchmark && !bench_.frameSeconds.empty()) PrintBenchmark();
     if (context_) {
         renderer_.Shutdown();
         SDL_GL_DeleteContext(context_);
@@ -260,13 +261,28 @@ void DesktopPlatform::Render() {
     if (!cfg_.screenshotPath.empty() && !shotTaken_ && engine_.time().frameCount >= cfg_.screenshotFrame)
         TakeScreenshot();
     SDL_GL_SwapWindow(window_);
-    if (!cfg_.benchmark) return;
+    if (cfg_.benchmark && benchStart_ == 0) renderer_.Finish();  // the warm-up frame, wholly drawn
+    renderer_.EndFrame();
+    if (cfg_.benchmark) CountBenchmarkFrame();
+}
+
+// A frame's time runs from the end of the frame before to the end of this one: its update,
+// its drawing and the wait for the frame before it to be drawn.
+void DesktopPlatform::CountBenchmarkFrame() {
+    uint64_t now = SDL_GetPerformanceCounter();
     if (benchStart_ == 0) {
-        benchStart_ = SDL_GetPerformanceCounter();
+        benchStart_ = benchLast_ = now;
+        bench_.frameSeconds.reserve(cfg_.benchmarkFrames > 0 ? cfg_.benchmarkFrames : 4096);
         return;
     }
-    ++benchFrames_;
-    benchDrawCalls_ += static_cast<uint64_t>(renderer_.drawCalls());
+    bench_.frameSeconds.push_back(static_cast<double>(now - benchLast_) /
+                                  static_cast<double>(SDL_GetPerformanceFrequency()));
+    benchLast_ = now;
+    const gl::Renderer::FrameStats& st = renderer_.stats();
+    bench_.drawCalls += static_cast<uint64_t>(st.drawCalls);
+    bench_.triangles += st.triangles;
+    bench_.instances += st.instances;
+    bench_.bytesUploaded += st.bytesUploaded;
 }
 
 void DesktopPlatform::TakeScreenshot() {
@@ -278,14 +294,12 @@ void DesktopPlatform::TakeScreenshot() {
     engine_.Quit();
 }
 
-void DesktopPlatform::PrintBenchmark() const {
+void DesktopPlatform::PrintBenchmark() {
+    renderer_.Finish();  // the last frame counts only once it is drawn
     double secs = static_cast<double>(SDL_GetPerformanceCounter() - benchStart_) /
                   static_cast<double>(SDL_GetPerformanceFrequency());
-    double fps = secs > 0.0 ? static_cast<double>(benchFrames_) / secs : 0.0;
-    std::printf(
-        "benchmark: %llu frames in %.2f s, %.1f frames per second, %.1f draw calls per frame (%d x %d)\n",
-        static_cast<unsigned long long>(benchFrames_), secs, fps,
-        static_cast<double>(benchDrawCalls_) / static_cast<double>(benchFrames_), drawW_, drawH_);
+    std::string line = FormatFrameReport(SummariseFrames(bench_, secs, drawW_, drawH_), cfg_.benchmarkJson);
+    std::printf("%s\n", line.c_str());
     std::fflush(stdout);
 }
 

@@ -29,6 +29,7 @@ void Renderer::DrawCanvas(int width, int height) {
     glBindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(canvasVerts_.size() * sizeof(float)),
                  canvasVerts_.data(), GL_STREAM_DRAW);
+    stats_.bytesUploaded += canvasVerts_.size() * sizeof(float);
     glUseProgram(progs_.canvas.id);
     glUniform2f(progs_.canvas.screen, static_cast<float>(std::max(1, width)),
                 static_cast<float>(std::max(1, height)));
@@ -67,7 +68,8 @@ void Renderer::FlushCanvasRun(size_t firstVertex, size_t vertexCount, const Text
     GLuint id = UseTexture(tex);
     glBindTexture(GL_TEXTURE_2D, id ? id : whiteTexture_);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(firstVertex), static_cast<GLsizei>(vertexCount));
-    ++drawCalls_;
+    ++stats_.drawCalls;
+    stats_.triangles += vertexCount / 3;
 }
 
 }  // namespace eng::gl

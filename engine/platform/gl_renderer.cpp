@@ -78,8 +78,29 @@ bool Renderer::Init(std::string& error, Dialect dialect) {
     return ready_;
 }
 
+void Renderer::EndFrame() {
+    if (!ready_) return;
+    if (inFlight_[0]) {
+        glClientWaitSync(inFlight_[0], GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        glDeleteSync(inFlight_[0]);
+    }
+    inFlight_[0] = inFlight_[1];
+    inFlight_[1] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();  // start drawing it now, while the next frame is built
+}
+
+void Renderer::Finish() {
+    if (!ready_) return;
+    glFinish();
+    for (GLsync& f : inFlight_) {
+        if (f) glDeleteSync(f);
+        f = nullptr;
+    }
+}
+
 void Renderer::Shutdown() {
     if (!ready_) return;
+    Finish();
     for (auto& [uid, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -102,7 +123,7 @@ void Renderer::Shutdown() {
 
 // A frame: clear, each camera lowest depth first, then the canvas over everything.
 void Renderer::DrawFrame(const Engine& e, int width, int height) {
-    drawCalls_ = 0;
+    stats_ = {};
     ++frame_;
     screenW_ = width;
     screenH_ = height;
@@ -140,11 +161,16 @@ void Renderer::DrawCamera(const Camera& cam, const Engine& e, int width, int hei
     glScissor(ScissorInt(vp.x), ScissorInt(vp.y), ScissorInt(vp.w), ScissorInt(vp.h));
     glEnable(GL_SCISSOR_TEST);
     Clear(cam);
-    if (list_.batches().empty()) return;
+    const bool sky = cam.clearFlags == CameraClearFlags::Skybox;
+    if (list_.batches().empty()) {
+        if (sky) DrawSky(false);
+        return;
+    }
     const auto& inst = list_.instances();
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(RenderInstance)), inst.data(),
                  GL_STREAM_DRAW);
+    stats_.bytesUploaded += inst.size() * sizeof(RenderInstance);
     glUseProgram(progs_.lit.id);
     SetLitUniforms(e);
     glEnable(GL_DEPTH_TEST);
@@ -156,6 +182,13 @@ void Renderer::DrawCamera(const Camera& cam, const Engine& e, int width, int hei
     glDepthMask(GL_TRUE);
     const LitProgram& lit = progs_.lit;
     DrawBatches(list_, instanceVbo_, false, lit.useTex, lit.unlit);
+    if (sky) {
+        // After the opaque pass, only where nothing was drawn: a software rasteriser would
+        // otherwise shade the whole view twice.
+        DrawSky(true);
+        glUseProgram(lit.id);
+        glEnable(GL_CULL_FACE);
+    }
     if (!cam.targetTexture && !projectors_.empty()) {
         DrawProjectors(cam, e, width, height);
         glUseProgram(lit.id);
@@ -188,6 +221,7 @@ void Renderer::DrawProjectors(const Camera& cam, const Engine& e, int width, int
         glBindBuffer(GL_ARRAY_BUFFER, castVbo_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(RenderInstance)), inst.data(),
                      GL_STREAM_DRAW);
+        stats_.bytesUploaded += inst.size() * sizeof(RenderInstance);
         glUseProgram(pr.id);
         glUniformMatrix4fv(pr.view, 1, GL_FALSE, glm::value_ptr(cast_.view));
         glUniformMatrix4fv(pr.proj, 1, GL_FALSE, glm::value_ptr(cast_.projection));
@@ -211,20 +245,31 @@ void Renderer::DrawProjectors(const Camera& cam, const Engine& e, int width, int
     }
 }
 
+int Renderer::TargetEntry::Back() const {
+    int oldest = 0;
+    for (int i = 1; i < kPictures; ++i)
+        if (drawnFrame[i] < drawnFrame[oldest]) oldest = i;
+    return oldest;
+}
+
 int Renderer::TargetEntry::Front(uint64_t frame) const {
-    int best = -1;
-    for (int i = 0; i < 2; ++i)
-        if (drawnFrame[i] > 0 && drawnFrame[i] < frame && (best < 0 || drawnFrame[i] > drawnFrame[best])) best = i;
-    if (best >= 0) return best;
-    for (int i = 0; i < 2; ++i)
+    auto newestBefore = [this](uint64_t limit) {
+        int best = -1;
+        for (int i = 0; i < kPictures; ++i)
+            if (drawnFrame[i] > 0 && drawnFrame[i] < limit && (best < 0 || drawnFrame[i] > drawnFrame[best])) best = i;
+        return best;
+    };
+    if (int settled = newestBefore(frame - 1); settled >= 0) return settled;
+    if (int recent = newestBefore(frame); recent >= 0) return recent;
+    for (int i = 0; i < kPictures; ++i)
         if (drawnFrame[i] == frame) return i;
     return -1;
 }
 
 void Renderer::FreeTarget(TargetEntry& t) {
-    glDeleteFramebuffers(2, t.fbo);
-    glDeleteTextures(2, t.color);
-    glDeleteRenderbuffers(2, t.depth);
+    glDeleteFramebuffers(kPictures, t.fbo);
+    glDeleteTextures(kPictures, t.color);
+    glDeleteRenderbuffers(kPictures, t.depth);
     t = TargetEntry{};
 }
 
@@ -236,11 +281,11 @@ Renderer::TargetEntry* Renderer::UseTarget(const RenderTexture& rt) {
     if (t.fbo[0] && t.width == rt.width && t.height == rt.height) return &t;
     if (t.fbo[0]) FreeTarget(t);  // resized: start again
     t.lastFrame = frame_;
-    glGenFramebuffers(2, t.fbo);
-    glGenTextures(2, t.color);
-    if (rt.depthBits > 0) glGenRenderbuffers(2, t.depth);
+    glGenFramebuffers(kPictures, t.fbo);
+    glGenTextures(kPictures, t.color);
+    if (rt.depthBits > 0) glGenRenderbuffers(kPictures, t.depth);
     bool ok = true;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kPictures; ++i) {
         glBindTexture(GL_TEXTURE_2D, t.color[i]);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rt.width, rt.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -274,9 +319,9 @@ Renderer::TargetEntry* Renderer::UseTarget(const RenderTexture& rt) {
 
 void Renderer::Clear(const Camera& cam) {
     switch (cam.clearFlags) {
-        case CameraClearFlags::Skybox:
+        case CameraClearFlags::Skybox:  // the sky fills what the opaque pass leaves
+            glDepthMask(GL_TRUE);
             glClear(GL_DEPTH_BUFFER_BIT);
-            DrawSky();
             break;
         case CameraClearFlags::SolidColor: {
             const Vec4& c = cam.backgroundColor;
@@ -292,12 +337,19 @@ void Renderer::Clear(const Camera& cam) {
     }
 }
 
-void Renderer::DrawSky() {
+// `behind`: drawn at the far plane under the depth test, behind what is already there.
+void Renderer::DrawSky(bool behind) {
     Mat4 rotOnly = list_.view;
     rotOnly[3] = Vec4(0, 0, 0, 1);  // directions only: the sky is infinitely far
     Mat4 inv = glm::inverse(list_.projection * rotOnly);
     const RenderSettings& rs = RenderSettings::Current();
-    glDisable(GL_DEPTH_TEST);
+    if (behind) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glUseProgram(progs_.sky.id);
@@ -306,7 +358,9 @@ void Renderer::DrawSky() {
     Uniform(progs_.sky.horizon, rs.skyHorizonColor);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++drawCalls_;
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+    ++stats_.triangles;
 }
 
 void Renderer::SetLitUniforms(const Engine& e) {
@@ -351,7 +405,9 @@ void Renderer::DrawBatches(const RenderList& list, GLuint instances, bool transp
                               reinterpret_cast<void*>(base + offsetof(RenderInstance, color)));
         glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.count));
-        ++drawCalls_;
+        ++stats_.drawCalls;
+        stats_.triangles += static_cast<uint64_t>(m->indexCount / 3) * b.count;
+        stats_.instances += b.count;
     }
 }
 
@@ -405,11 +461,23 @@ Renderer::MeshEntry* Renderer::UseMesh(const Mesh& mesh) {
                  static_cast<GLsizeiptr>(valid ? mesh.indices.size() * sizeof(uint32_t) : 0),
                  valid ? mesh.indices.data() : nullptr, GL_STATIC_DRAW);
     m.indexCount = valid ? static_cast<GLsizei>(mesh.indices.size()) : 0;
+    stats_.bytesUploaded += scratch_.size() * sizeof(float) + static_cast<uint64_t>(m.indexCount) * sizeof(uint32_t);
     m.version = mesh.version;
     return m.indexCount > 0 ? &m : nullptr;
 }
 
 GLuint Renderer::UseTexture(const Texture* t) {
+    if (t && t->renderTarget) {
+        // This frame's picture when its camera drew one already (cameras with a texture draw
+        // before the canvas), else the last one; nothing until it was drawn once.
+        auto it = targets_.find(t->renderTarget);
+        if (it == targets_.end()) return 0;
+        TargetEntry& target = it->second;
+        int pick = -1;
+        for (int i = 0; i < 2; ++i)
+            if (target.drawnFrame[i] > 0 && (pick < 0 || target.drawnFrame[i] > target.drawnFrame[pick])) pick = i;
+        return pick < 0 ? 0 : target.color[pick];
+    }
     if (!t || t->width <= 0 || t->height <= 0) return 0;
     if (t->pixels.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4) return 0;
     TextureEntry& e = textures_[t->uid];
@@ -420,6 +488,7 @@ GLuint Renderer::UseTexture(const Texture* t) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  t->pixels.data());
+    stats_.bytesUploaded += static_cast<uint64_t>(t->width) * static_cast<uint64_t>(t->height) * 4;
     GLint filter = t->linearFilter ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

@@ -32,8 +32,21 @@ public:
     void Shutdown();
     // Draws one frame of the engine's scene and the current canvas into a w x h framebuffer.
     void DrawFrame(const Engine& e, int width, int height);
-    // Draw calls of the last frame.
-    int drawCalls() const { return drawCalls_; }
+    // What the last frame sent the driver.
+    struct FrameStats {
+        int drawCalls = 0;
+        uint64_t triangles = 0;
+        uint64_t instances = 0;
+        uint64_t bytesUploaded = 0;  // buffers and textures handed to the driver
+    };
+    const FrameStats& stats() const { return stats_; }
+    int drawCalls() const { return stats_.drawCalls; }
+    // After the swap: marks the frame and waits until the one before it is drawn, so at most
+    // two frames are in flight. A driver whose swap returns at once (an offscreen surface)
+    // would otherwise queue frames without end, and a timer would only see them queued.
+    void EndFrame();
+    // Waits until everything sent so far is drawn.
+    void Finish();
     // Reads the framebuffer as RGBA rows from the top (after DrawFrame, before the swap).
     std::vector<uint8_t> ReadPixels(int width, int height) const;
 
@@ -49,18 +62,21 @@ private:
         uint32_t version = 0;
         uint64_t lastFrame = 0;
     };
-    // Two pictures per render texture: the camera draws one while projectors cast the one
-    // drawn the frame before. Casting a picture drawn moments earlier makes a software
-    // rasteriser wait for it before the street can go on (a third of the frame rate).
+    // Three pictures per render texture: the camera draws one while projectors cast the one
+    // drawn two frames before, which the frame pacing has already seen drawn. Casting a picture
+    // a software rasteriser may still be drawing makes it wait for everything queued before
+    // the street can go on.
+    static constexpr int kPictures = 3;
     struct TargetEntry {
-        GLuint fbo[2] = {0, 0}, color[2] = {0, 0}, depth[2] = {0, 0};
-        uint64_t drawnFrame[2] = {0, 0};  // 0: never drawn
+        GLuint fbo[kPictures] = {}, color[kPictures] = {}, depth[kPictures] = {};
+        uint64_t drawnFrame[kPictures] = {};  // 0: never drawn
         int width = 0, height = 0;
         uint64_t lastFrame = 0;
         bool failed = false;  // the driver refused it: not tried again, not warned again
-        // The picture to draw into this frame: the older one.
-        int Back() const { return drawnFrame[0] <= drawnFrame[1] ? 0 : 1; }
-        // The picture to cast: the newest drawn before this frame, else this frame's; -1 none.
+        // The picture to draw into this frame: the oldest.
+        int Back() const;
+        // The picture to cast: the newest drawn two or more frames before, else the newest
+        // drawn before this frame, else this frame's; -1 none.
         int Front(uint64_t frame) const;
     };
     void FreeTarget(TargetEntry& t);
@@ -68,7 +84,7 @@ private:
     void DrawProjectors(const Camera& cam, const Engine& e, int width, int height);
     TargetEntry* UseTarget(const RenderTexture& t);
     void Clear(const Camera& cam);
-    void DrawSky();
+    void DrawSky(bool behind);
     void SetLitUniforms(const Engine& e);
     void DrawBatches(const RenderList& list, GLuint instances, bool transparent, GLint useTex, GLint unlit);
     void DrawCanvas(int width, int height);
@@ -91,10 +107,11 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Projector*> projectors_;
     GLint screenFbo_ = 0;
+    GLsync inFlight_[2] = {nullptr, nullptr};  // this frame's fence and the one before
     std::vector<float> canvasVerts_;
     std::vector<float> scratch_;
     uint64_t frame_ = 0;
-    int drawCalls_ = 0;
+    FrameStats stats_;
     int screenW_ = 0, screenH_ = 0;
     bool ready_ = false;
 };

@@ -13,6 +13,9 @@ const char* Header(Dialect d) {
                                : "#version 330 core\nprecision highp float;\n";
 }
 
+// Light is worked out per vertex: the meshes are flat-shaded, so a face's vertices share its
+// normal and the light is the same at every pixel of it; a software rasteriser then shades a
+// pixel with a texture look-up and the fog alone.
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -26,7 +29,10 @@ layout(location = 8) in vec4 iColor;
 uniform mat4 uView;
 uniform mat4 uProj;
 uniform float uBend;
-out vec3 vNormal;
+uniform float uUnlit;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
 out vec4 vColor;
 out vec2 vUv;
 out vec3 vView;
@@ -38,38 +44,33 @@ void main() {
     float ahead = max(-view.z, 0.0);
     view.y -= uBend * ahead * ahead;
     gl_Position = uProj * view;
-    // Inverse-transpose for rotation and per-axis scale without a matrix inverse.
-    vec3 s2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz));
-    vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-8)));
-    vColor = aColor * iColor;
+    vec4 c = aColor * iColor;
+    if (uUnlit < 0.5) {
+        // Inverse-transpose for rotation and per-axis scale without a matrix inverse.
+        vec3 s2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz));
+        vec3 n = normalize(mat3(model) * (aNormal / max(s2, vec3(1e-8))));
+        float sun = max(dot(n, -uLightDir), 0.0);
+        // Sky light from above: faces turned from the sun stay readable, tops stay brightest.
+        float sky = 0.8 + 0.2 * n.y;
+        c.rgb *= uAmbient * sky + uLightColor * sun;
+    }
+    vColor = c;
     vUv = aUv;
 }
 )";
 
 constexpr const char* kLitFragment = R"(
-in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
 in vec3 vView;
 uniform sampler2D uTex;
 uniform float uUseTex;
-uniform float uUnlit;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 c = vColor;
     if (uUseTex > 0.5) c *= texture(uTex, vUv);
-    if (uUnlit < 0.5) {
-        vec3 n = normalize(vNormal);
-        float sun = max(dot(n, -uLightDir), 0.0);
-        // Sky light from above: faces turned from the sun stay readable, tops stay brightest.
-        float sky = 0.8 + 0.2 * n.y;
-        c.rgb *= uAmbient * sky + uLightColor * sun;
-    }
     float dist = length(vView);
     if (uFog.y > uFog.x) c.rgb = mix(c.rgb, uFogColor, clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
     fragColor = c;

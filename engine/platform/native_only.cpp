@@ -4,4 +4,5 @@
 namespace eng {
 std::unique_ptr<Platform> MakeWebPlatform(Engine&, InputSystem&, AudioMixer&) { return nullptr; }
 void AwaitNextFrame() noexcept {}
+bool CanStartThreads() { return true; }
 }  // namespace eng

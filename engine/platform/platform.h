@@ -27,8 +27,10 @@ struct PlatformConfig {
     // Write a PNG of the frame `screenshotFrame` to this path (desktop only), then quit.
     std::string screenshotPath;
     uint64_t screenshotFrame = 0;
-    // Frames per second of the frame-rate report in benchmark mode; 0 = off.
+    // Benchmark mode: fixed frames as fast as they can be drawn, a report at the end.
     bool benchmark = false;
+    bool benchmarkJson = false;  // the report as one JSON object
+    uint64_t benchmarkFrames = 0;  // frames expected, to size the timings up front (0: unknown)
     // Frames the session runs before it quits (0: until closed). In a browser a counted run is
     // a scripted one: it steps fixed frames, like screenshots and benchmarks on the desktop.
     uint64_t frames = 0;
@@ -51,6 +53,10 @@ std::unique_ptr<Platform> MakeHeadlessPlatform(Engine& e, InputSystem& input, Au
 std::unique_ptr<Platform> MakeDesktopPlatform(Engine& e, InputSystem& input, AudioMixer& mixer);
 // The browser page's canvas with WebGL 2, touch, keys and sound; null outside a browser build.
 std::unique_ptr<Platform> MakeWebPlatform(Engine& e, InputSystem& input, AudioMixer& mixer);
+
+// False where the program has one thread only (the browser build): work meant for another
+// thread is done on this one, when needed.
+bool CanStartThreads();
 
 // Call between frames: in a browser it hands control back to the page until the next frame is
 // due (an animation frame, or the pace of a scripted run); elsewhere it returns at once. It

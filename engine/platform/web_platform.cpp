@@ -314,6 +314,8 @@ std::unique_ptr<Platform> MakeWebPlatform(Engine& e, InputSystem& input, AudioMi
     return std::make_unique<WebPlatform>(e, input, mixer);
 }
 
+bool CanStartThreads() { return false; }  // built without pthreads
+
 void AwaitNextFrame() noexcept {
     runner_await_frame();
 }

@@ -27,6 +27,9 @@ struct Texture {
     // Identifies the texture to the renderer even if another one later takes its address.
     // A copy shares it: give a copy whose pixels change its own (NextTextureUid()).
     uint64_t uid = NextTextureUid();
+    // Set: no pixels of its own; shows the picture a camera draws into the RenderTexture with
+    // this uid (the latest drawn), e.g. a 3D preview inside a UI panel.
+    uint64_t renderTarget = 0;
 };
 
 struct Rect {

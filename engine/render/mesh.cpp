@@ -90,7 +90,9 @@ Mesh::Mesh(const Mesh& o)
       uvs(o.uvs),
       indices(o.indices),
       bounds(o.bounds),
-      version(o.version) {}
+      version(o.version),
+      lowDetail(o.lowDetail),
+      lowDetailBeyond(o.lowDetailBeyond) {}
 
 Mesh& Mesh::operator=(const Mesh& o) {
     if (this == &o) return *this;
@@ -101,6 +103,8 @@ Mesh& Mesh::operator=(const Mesh& o) {
     uvs = o.uvs;
     indices = o.indices;
     bounds = o.bounds;
+    lowDetail = o.lowDetail;
+    lowDetailBeyond = o.lowDetailBeyond;
     ++version;  // same object to the renderer, new contents
     return *this;
 }

@@ -45,6 +45,10 @@ public:
     std::vector<uint32_t> indices;
     Bounds bounds;  // local bounds, kept by the builders and Append
     uint32_t version = 1;
+    // A coarser stand-in, drawn instead when the copy stands more than `lowDetailBeyond` units
+    // ahead of a camera that draws to the screen (far copies are a few pixels across).
+    std::shared_ptr<const Mesh> lowDetail;
+    float lowDetailBeyond = 0.0f;
 
     // Identifies the mesh to the renderer's cache (never reused within a process).
     uint64_t uid() const { return uid_; }

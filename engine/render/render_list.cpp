@@ -168,7 +168,11 @@ void RenderList::Gather(const Camera& cam) {
             continue;
         }
         const Material& mat = cam.replacementMaterial ? *cam.replacementMaterial : *r->material;
-        Add(r->mesh.get(), mat, model, mat.color, b.center);
+        const Mesh* mesh = r->mesh.get();
+        if (mesh->lowDetail && !mesh->lowDetail->indices.empty() && !cam.targetTexture &&
+            glm::dot(b.center - cameraPosition, cameraForward_) > mesh->lowDetailBeyond)
+            mesh = mesh->lowDetail.get();
+        Add(mesh, mat, model, mat.color, b.center);
         if (cam.replacementMaterial) {  // a silhouette: solid and flat
             items_.back().unlit = true;
             items_.back().transparent = false;
@@ -228,6 +232,8 @@ void RenderList::MakeBatches() {
         if (ma != mb) return ma < mb;
         if (ta != tb) return ta < tb;
         if (a.unlit != b.unlit) return b.unlit;
+        // Near first within a call: what lies behind fails the depth test before it is shaded.
+        if (a.distance != b.distance) return a.distance < b.distance;
         return a.order < b.order;
     });
     std::sort(split, items_.end(), [](const Item& a, const Item& b) {

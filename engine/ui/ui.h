@@ -18,6 +18,9 @@
 // height; a window wider than 3:4 shows the reference space in a centred portrait strip.
 // Draw order: panel depth first, then widget depth, then creation order. Touches hit the top
 // event target (UIButton or UIEventTarget) under the finger, in the same order reversed.
+//
+// More in their own headers: scroll views (ui_scroll.h), parts of a layout found by name
+// (ui_find.h), 3D objects picked under a touch (ui_pick.h).
 #pragma once
 
 #include <cstdint>
@@ -27,13 +30,16 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/event_list.h"
 #include "engine/render/canvas2d.h"
 
 namespace eng {
 
 class Atlas;
 struct AtlasSprite;
+class UIButton;
 class UIPanel;
+class UIScrollView;
 class UISystem;
 namespace ui {
 class BakedFont;
@@ -76,6 +82,8 @@ public:
     Vec4 localRect() const;
     // The panel that draws this widget (nearest above, or null).
     UIPanel* panel() const;
+    // finalAlpha() from the UIRects above, found once and again only when the tree changed.
+    float finalAlpha() const;
     // The screen rectangle's corners (bottom-left, bottom-right, top-right, top-left).
     void ScreenCorners(Vec2 out[4]) const;
     // Adds this widget's quads; called by the UI system, in draw order.
@@ -88,7 +96,12 @@ public:
 
 private:
     friend class UISystem;
+    void FindAbove() const;
     uint64_t order_ = 0;
+    uint64_t drawnStamp_ = 0;  // the UI system's draw count when it was last drawn
+    mutable std::vector<const UIRect*> above_;  // this and every UIRect above, nearest first
+    mutable UIPanel* panel_ = nullptr;
+    mutable uint64_t aboveEpoch_ = 0;
 };
 
 enum class UISpriteType { Simple, Sliced, Filled };
@@ -157,6 +170,22 @@ public:
 
 private:
     void Relayout();
+    void Emit(const UIDrawContext& ctx, const Vec4& rect, float top);
+    // What the last Fill's quads were made from: text that did not move, change or recolour
+    // is handed out again as it was (outlined text is nine copies of every glyph).
+    struct FillKey {
+        Mat4 toScreen{0.0f};
+        Vec4 color{-1.0f}, rect{0.0f}, effectColor{0.0f}, clip{0.0f};
+        Vec2 effectDistance{0.0f};
+        float top = 0.0f, scale = 0.0f;
+        uint64_t layout = 0;
+        UILabelEffect effect = UILabelEffect::None;
+        const Texture* texture = nullptr;
+        bool operator==(const FillKey&) const = default;
+    };
+    FillKey filled_;
+    Canvas2D quads_;
+    uint64_t layoutVersion_ = 0;  // counts relayouts
     std::vector<Glyph> glyphs_;
     std::string layoutText_;
     int layoutSize_ = -1, layoutWidth_ = -1, layoutHeight_ = -1, layoutSpacing_ = 0;
@@ -185,16 +214,23 @@ public:
     bool IsVisible(const Vec2& screenPoint) const;
 };
 
-// Makes an object receive touches: press, release and click, as callbacks and as the
-// messages "OnPress" (bool), "OnClick" and "OnRelease" sent to its object. The touch area is
-// the widget on the same object, or `size` around `center` when set (or with no widget).
+// Makes an object receive touches: press, release, click and drag, as callbacks and as the
+// messages "OnPress" (bool), "OnRelease", "OnClick", "OnDragStart", "OnDrag" (Vec2) and
+// "OnDragEnd" sent to its object. The touch area is the widget on the same object, or `size`
+// around `center` when set (or with no widget). Handlers are added with Add (which returns an
+// id that Remove takes) or push_back.
+// A drag starts once the finger has travelled more than the camera's touchDragThreshold from
+// the press; onDrag then gets each movement in screen pixels (y up) until the finger lifts.
 class UIEventTarget : public Component {
 public:
     Vec2 size{0.0f};
     Vec2 center{0.0f};
-    std::vector<std::function<void(bool)>> onPress;
-    std::vector<std::function<void()>> onRelease;
-    std::vector<std::function<void()>> onClick;
+    EventList<bool> onPress;
+    EventList<> onRelease;
+    EventList<> onClick;
+    EventList<> onDragStart;
+    EventList<Vec2> onDrag;  // movement since the last drag event, screen pixels
+    EventList<> onDragEnd;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -206,6 +242,9 @@ public:
     virtual void HandlePress(bool pressed);
     virtual void HandleRelease();
     virtual void HandleClick();
+    virtual void HandleDragStart();
+    virtual void HandleDrag(const Vec2& delta);
+    virtual void HandleDragEnd();
     // The touch area's corners in screen pixels.
     void ScreenCorners(Vec2 out[4]) const;
     bool HitTest(const Vec2& screenPoint) const;
@@ -217,11 +256,13 @@ private:
     uint64_t order_ = 0;
 };
 
-// A clickable widget: tints its target while pressed or disabled. A disabled button still
-// catches the touch (nothing behind it is pressed) but hands on no events.
+// A clickable widget: tints its target while pressed (unless tintOnPress is off) or disabled.
+// A disabled button still catches the touch (nothing behind it is pressed) but hands on no
+// events.
 class UIButton : public UIEventTarget {
 public:
     bool isEnabled = true;
+    bool tintOnPress = true;  // off: a press leaves the colour alone (buttons with their own effect)
     Vec4 pressed{0.78f, 0.78f, 0.78f, 1.0f};
     Vec4 disabledColor{0.5f, 0.5f, 0.5f, 1.0f};
     Ref<UIWidget> tweenTarget;  // default: the widget on this object, else the first below
@@ -240,6 +281,29 @@ private:
     bool searched_ = false;
 };
 
+// The press effect of polished buttons: while the button on the same object (or `button`) is
+// pressed, the target shrinks to `pressed` times its scale, easing there and back over
+// `duration` real seconds, so it works over a stopped game clock. The scale it restores is the
+// one the target had when the press began: do not put a scale tween on the same object.
+class UIButtonScale : public Component {
+public:
+    Vec3 pressed{0.92f, 0.92f, 1.0f};
+    float duration = 0.08f;
+    Ref<GameObject> tweenTarget;  // default: this object
+    Ref<UIButton> button;        // default: the button on this object
+
+    void OnEnable() override;
+    void OnDisable() override;  // back to the resting scale at once
+    void LateUpdate() override;
+    // 0 at rest, 1 fully pressed.
+    float amount() const { return amount_; }
+
+private:
+    Transform* Target();
+    Vec3 rest_{1.0f};
+    float amount_ = 0.0f;
+};
+
 // Routes touches to event targets. Put one on the UI root; disable it to ignore touches.
 // Each finger presses the target under it; releasing on the same target without having
 // travelled more than touchClickThreshold is a click. With several cameras the touches are
@@ -247,6 +311,7 @@ private:
 class UICamera : public Component {
 public:
     float touchClickThreshold = 30.0f;         // reference units
+    float touchDragThreshold = 10.0f;          // reference units a finger travels before a drag starts
     uint32_t eventReceiverMask = 0xffffffffu;  // bit n: objects on layer n receive events
 
     int executionOrder() const override { return -10000; }
@@ -276,7 +341,7 @@ public:
     UITweenMethod method = UITweenMethod::Linear;
     std::function<float(float)> animationCurve;  // optional shape applied after `method`
     bool ignoreTimeScale = false;
-    std::vector<std::function<void()>> onFinished;  // each time a Once tween reaches its end
+    EventList<> onFinished;  // each time a Once tween reaches its end (on the tween's own clock)
 
     void Awake() override;
     void OnDisable() override { started_ = false; }  // a later play waits out the delay again
@@ -376,6 +441,24 @@ public:
 
     // The top event target under a screen point (layers in `mask`), or null.
     UIEventTarget* Raycast(const Vec2& screenPoint, uint32_t mask = 0xffffffffu) const;
+    // The target a finger at that point would press: the top one on the layers the enabled
+    // UI cameras deliver to (null with no camera enabled).
+    UIEventTarget* TargetUnder(const Vec2& screenPoint) const;
+
+    // A button as the player sees it after the last draw.
+    struct VisibleButton {
+        UIButton* button = nullptr;
+        Rect rect;  // screen pixels (origin bottom-left, y up): the touch area within its clips
+        bool enabled = true;
+    };
+    // Every button on an active object whose widget was drawn by the last Draw and whose touch
+    // area is not clipped away, bottom first (the order touches see them reversed; the last
+    // is the top-most). A button without a widget of its own counts when the widget it tints
+    // was drawn.
+    void VisibleButtons(std::vector<VisibleButton>& out) const;
+    // The top-most visible button of that object name; false (and `why` says why) when there
+    // is none. `centre` is the middle of its visible rectangle, where a tap lands.
+    bool LocateButton(const std::string& name, Vec2& centre, std::string& why) const;
 
     const Canvas2D& canvas() const { return canvas_; }
     // Widgets drawn last frame, bottom first.
@@ -384,12 +467,14 @@ public:
     // Handles this frame's touches (the first enabled UICamera calls it once per frame).
     void ProcessTouches();
     GameObject* hovered() const { return hovered_.get(); }
+    // True while a finger holds a target down or drags a scroll view.
     bool anyPressed() const;
 
 private:
     friend class UIWidget;
     friend class UIEventTarget;
     friend class UICamera;
+    friend class UIScrollView;
     struct Item {
         int panelDepth;
         int depth;
@@ -400,14 +485,21 @@ private:
     struct Finger {
         int id = -1;
         Ref<UIEventTarget> pressed;
+        Ref<UIScrollView> scroll;  // the scroll view this finger may drag
         Vec2 start{0.0f};
+        Vec2 last{0.0f};
         float travelled = 0.0f;
+        bool down = false;       // the target was told of the press and not yet of its end
+        bool dragging = false;   // the target has had OnDragStart
+        bool scrolling = false;  // the scroll view took the finger: no click any more
     };
     Finger* FindFinger(int id, bool create);
     void Press(Finger& f, const Vec2& pos);
+    void Move(Finger& f, const Vec2& pos, float clickThreshold, float dragThreshold);
     void Release(Finger& f, const Vec2& pos, bool canceled);
+    UIScrollView* ScrollViewAt(const Vec2& pos, uint32_t mask) const;
     void ReleaseAll();
-    uint32_t CameraMask(float* threshold) const;
+    uint32_t CameraMask(float* threshold, float* dragThreshold = nullptr) const;
     void Collect();
     Engine& engine_;
     std::shared_ptr<Atlas> atlas_;
@@ -415,12 +507,14 @@ private:
     std::vector<UIWidget*> widgets_;
     std::vector<UIEventTarget*> targets_;
     std::vector<UICamera*> cameras_;
+    std::vector<UIScrollView*> scrollViews_;
     std::vector<Item> items_;
     std::vector<UIWidget*> drawList_;
     Finger fingers_[10];
     Ref<GameObject> hovered_;
     uint64_t touchFrame_ = UINT64_MAX;
     uint64_t nextOrder_ = 0;
+    uint64_t drawStamp_ = 0;  // counts Draw calls
     int screenW_ = 0, screenH_ = 0;
     float scale_ = 1.0f;
     Rect area_;

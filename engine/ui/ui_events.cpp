@@ -4,6 +4,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_local.h"
+#include "engine/ui/ui_scroll.h"
 
 namespace eng {
 namespace {
@@ -31,13 +32,6 @@ bool InsideQuad(const Vec2 c[4], const Vec2& p) {
         neg += cr <= 0.0f;
     }
     return pos == 4 || neg == 4;
-}
-
-template <class F, class... A>
-void CallAll(const std::vector<F>& fns, A... args) {
-    // By index: a handler may add handlers.
-    for (size_t i = 0; i < fns.size(); ++i)
-        if (fns[i]) fns[i](args...);
 }
 
 }  // namespace
@@ -87,18 +81,33 @@ UIEventTarget* UIEventTarget::Get(GameObject& go) {
 UIWidget* UIEventTarget::widget() const { return gameObject().GetComponent<UIWidget>(); }
 
 void UIEventTarget::HandlePress(bool pressed) {
-    CallAll(onPress, pressed);
+    onPress.Invoke(pressed);
     gameObject().SendMessage("OnPress", Value(pressed), SendMessageOptions::DontRequireReceiver);
 }
 
 void UIEventTarget::HandleRelease() {
-    CallAll(onRelease);
+    onRelease.Invoke();
     gameObject().SendMessage("OnRelease", Value{}, SendMessageOptions::DontRequireReceiver);
 }
 
 void UIEventTarget::HandleClick() {
-    CallAll(onClick);
+    onClick.Invoke();
     gameObject().SendMessage("OnClick", Value{}, SendMessageOptions::DontRequireReceiver);
+}
+
+void UIEventTarget::HandleDragStart() {
+    onDragStart.Invoke();
+    gameObject().SendMessage("OnDragStart", Value{}, SendMessageOptions::DontRequireReceiver);
+}
+
+void UIEventTarget::HandleDrag(const Vec2& delta) {
+    onDrag.Invoke(delta);
+    gameObject().SendMessage("OnDrag", Value(delta), SendMessageOptions::DontRequireReceiver);
+}
+
+void UIEventTarget::HandleDragEnd() {
+    onDragEnd.Invoke();
+    gameObject().SendMessage("OnDragEnd", Value{}, SendMessageOptions::DontRequireReceiver);
 }
 
 void UIEventTarget::ScreenCorners(Vec2 out[4]) const {
@@ -128,7 +137,8 @@ UIWidget* UIButton::Target() {
 
 void UIButton::ApplyTint() {
     if (!isEnabled) isPressed_ = false;
-    if (UIWidget* w = Target()) w->tint = !isEnabled ? disabledColor : isPressed_ ? pressed : Vec4(1.0f);
+    if (UIWidget* w = Target())
+        w->tint = !isEnabled ? disabledColor : isPressed_ && tintOnPress ? pressed : Vec4(1.0f);
 }
 
 void UIButton::HandlePress(bool down) {
@@ -174,9 +184,10 @@ bool UICamera::IsPointerOverUI() {
     return ui && (ui->hovered() || ui->anyPressed());
 }
 
-uint32_t UISystem::CameraMask(float* threshold) const {
+uint32_t UISystem::CameraMask(float* threshold, float* dragThreshold) const {
     uint32_t mask = 0;
     *threshold = cameras_.empty() ? 30.0f : cameras_.front()->touchClickThreshold;
+    if (dragThreshold) *dragThreshold = cameras_.empty() ? 10.0f : cameras_.front()->touchDragThreshold;
     for (const UICamera* c : cameras_) mask |= c->eventReceiverMask;
     return mask;
 }
@@ -195,35 +206,107 @@ UISystem::Finger* UISystem::FindFinger(int id, bool create) {
 }
 
 bool UISystem::anyPressed() const {
-    return std::any_of(std::begin(fingers_), std::end(fingers_), [](const Finger& f) { return f.id >= 0 && f.pressed; });
+    return std::any_of(std::begin(fingers_), std::end(fingers_),
+                       [](const Finger& f) { return f.id >= 0 && (f.pressed || (f.scrolling && f.scroll)); });
+}
+
+UIScrollView* UISystem::ScrollViewAt(const Vec2& pos, uint32_t mask) const {
+    // A press on no target inside a scroll view's clip (the gaps between its items) still drags it.
+    UIScrollView* best = nullptr;
+    int bestDepth = 0;
+    for (UIScrollView* sv : scrollViews_) {
+        int layer = sv->gameObject().layer();
+        if (layer >= 0 && layer < 32 && !(mask & (1u << layer))) continue;
+        const UIPanel* p = sv->panel();
+        if (!p || !p->clipping) continue;
+        Rect c = p->ScreenClip();
+        if (!c.Contains(pos)) continue;
+        if (!best || p->depth > bestDepth) {
+            best = sv;
+            bestDepth = p->depth;
+        }
+    }
+    return best;
 }
 
 void UISystem::Press(Finger& f, const Vec2& pos) {
     float thr = 0.0f;
-    f.pressed = Raycast(pos, CameraMask(&thr));
-    f.start = pos;
+    uint32_t mask = CameraMask(&thr);
+    f.pressed = Raycast(pos, mask);
+    f.start = f.last = pos;
     f.travelled = 0.0f;
-    if (UIEventTarget* t = f.pressed.get(); t && t->acceptsEvents()) t->HandlePress(true);
+    UIEventTarget* t = f.pressed.get();
+    UIScrollView* sv = t ? t->gameObject().GetComponentInParent<UIScrollView>() : ScrollViewAt(pos, mask);
+    f.scroll = sv && sv->isActiveAndEnabled() ? sv : nullptr;
+    if (t && t->acceptsEvents()) {
+        f.down = true;
+        t->HandlePress(true);
+    }
+}
+
+void UISystem::Move(Finger& f, const Vec2& pos, float clickThr, float dragThr) {
+    Vec2 delta = pos - f.last;
+    if (delta == Vec2(0.0f)) return;
+    f.last = pos;
+    f.travelled = std::max(f.travelled, glm::length(pos - f.start));
+    UIScrollView* sv = f.scroll.get();
+    if (sv && !f.scrolling && f.travelled > clickThr * scale_ && sv->isActiveAndEnabled() && !sv->isDragging()) {
+        // The list takes the finger: the button under it lets go and will not be clicked.
+        f.scrolling = true;
+        UIEventTarget* t = f.pressed.get();
+        bool wasDown = f.down, wasDragging = f.dragging;
+        f.down = f.dragging = false;
+        f.pressed = nullptr;
+        if (t && t->acceptsEvents()) {
+            if (wasDown) t->HandlePress(false);
+            if (wasDragging) t->HandleDragEnd();
+        }
+        sv->BeginDrag();
+        return;  // moves from the next movement on, so the content does not jump
+    }
+    if (f.scrolling) {
+        if (sv) sv->Drag(delta);
+        return;
+    }
+    UIEventTarget* t = f.pressed.get();
+    if (!t || !t->acceptsEvents()) return;
+    if (!f.dragging) {
+        if (f.travelled <= dragThr * scale_) return;
+        f.dragging = true;
+        t->HandleDragStart();
+        if (!f.pressed) return;  // the handler switched the target off
+    }
+    t->HandleDrag(delta);
 }
 
 void UISystem::Release(Finger& f, const Vec2& pos, bool canceled) {
     float thr = 0.0f;
     uint32_t mask = CameraMask(&thr);
     UIEventTarget* t = f.pressed.get();
+    UIScrollView* sv = f.scrolling ? f.scroll.get() : nullptr;
     f.travelled = std::max(f.travelled, glm::length(pos - f.start));
     bool click = !canceled && t && f.travelled <= thr * scale_ && Raycast(pos, mask) == t;
+    bool down = f.down, dragging = f.dragging;
     f = Finger{};
+    if (sv) sv->EndDrag();
     if (!t || !t->acceptsEvents()) return;
-    t->HandlePress(false);
+    if (down) t->HandlePress(false);
     t->HandleRelease();
+    if (dragging && t->acceptsEvents()) t->HandleDragEnd();
     if (click && t->acceptsEvents()) t->HandleClick();
 }
 
 void UISystem::ReleaseAll() {
     for (Finger& f : fingers_) {
         UIEventTarget* t = f.pressed.get();
+        UIScrollView* sv = f.scrolling ? f.scroll.get() : nullptr;
+        bool down = f.down, dragging = f.dragging;
         f = Finger{};
-        if (t && t->acceptsEvents()) t->HandlePress(false);
+        if (sv) sv->EndDrag();
+        if (t && t->acceptsEvents()) {
+            if (down) t->HandlePress(false);
+            if (dragging) t->HandleDragEnd();
+        }
     }
 }
 
@@ -231,8 +314,8 @@ void UISystem::ProcessTouches() {
     uint64_t frame = engine_.time().frameCount;
     if (touchFrame_ == frame) return;
     touchFrame_ = frame;
-    float thr = 0.0f;
-    uint32_t mask = CameraMask(&thr);
+    float thr = 0.0f, dragThr = 0.0f;
+    uint32_t mask = CameraMask(&thr, &dragThr);
     hovered_ = nullptr;
     for (int i = 0; i < Input::touchCount(); ++i) {
         const Touch t = Input::GetTouch(i);
@@ -247,8 +330,9 @@ void UISystem::ProcessTouches() {
             Press(*f, t.position);
         } else if (!existed) {
             Press(*f, t.position);  // began and ended within one frame: a tap
+        } else {
+            Move(*f, t.position, thr, dragThr);
         }
-        f->travelled = std::max(f->travelled, glm::length(t.position - f->start));
         if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)
             Release(*f, t.position, t.phase == TouchPhase::Canceled);
     }

@@ -44,6 +44,15 @@ void BreakLines(const std::vector<uint32_t>& cps, const ui::BakedFont& f, float 
         w += adv;
     }
     lines.push_back({begin, cps.size(), w});
+    if (wrapWidth <= 0.0f) return;
+    // Wrapped text: spaces at either end of a line take no room, so runs of spaces that only
+    // place a break do not push the line off its alignment.
+    float space = f.Glyph(' ').advance * s;
+    for (Line& l : lines) {
+        while (l.begin < l.end && cps[l.begin] == ' ') ++l.begin, l.width -= space;
+        while (l.end > l.begin && cps[l.end - 1] == ' ') --l.end, l.width -= space;
+        l.width = std::max(l.width, 0.0f);
+    }
 }
 
 float RowFactor(UIPivot p) {
@@ -73,6 +82,7 @@ void UILabel::Relayout() {
     layoutAlign_ = alignment;
     layoutOverflow_ = overflow;
     layoutSpacing_ = spacingY;
+    ++layoutVersion_;
     glyphs_.clear();
     textScale_ = 1.0f;
     if (!font_ || fontSize <= 0) {
@@ -131,6 +141,20 @@ void UILabel::Fill(const UIDrawContext& ctx) {
     if (!font_ || glyphs_.empty()) return;
     Vec4 r = localRect();
     float top = r.w - (static_cast<float>(height) - printed_.y * textScale_) * RowFactor(pivot);
+    const FillKey key{ctx.toScreen,  ctx.color, r,          effectColor,    Vec4(ctx.clip.x, ctx.clip.y, ctx.clip.w, ctx.clip.h),
+                      effectDistance, top,       textScale_, layoutVersion_, effectStyle,
+                      font_->texture};
+    if (!(key == filled_)) {
+        filled_ = key;
+        quads_.Clear();
+        UIDrawContext own = ctx;
+        own.canvas = &quads_;
+        Emit(own, r, top);
+    }
+    for (const Quad2D& q : quads_.quads()) ctx.canvas->Add(q);
+}
+
+void UILabel::Emit(const UIDrawContext& ctx, const Vec4& r, float top) {
     auto emit = [&](const UIDrawContext& c, Vec2 off) {
         for (const Glyph& g : glyphs_) {
             float x0 = r.x + g.rect.x * textScale_ + off.x, x1 = r.x + g.rect.z * textScale_ + off.x;

@@ -9,6 +9,7 @@
 #include "engine/core/resources.h"
 #include "engine/ui/atlas.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_scroll.h"
 
 namespace eng::ui {
 namespace {
@@ -166,7 +167,19 @@ void AddTween(const Reader& r, GameObject& go) {
 void AddEvents(const Reader& r, GameObject& go) {
     if (r.j.contains("button")) {
         auto* b = go.AddComponent<UIButton>();
-        if (r.j["button"].is_object()) Reader{r.j["button"], r.where}.Bool("enabled", b->isEnabled);
+        if (r.j["button"].is_object()) {
+            Reader br{r.j["button"], r.where};
+            br.Bool("enabled", b->isEnabled);
+            br.Bool("tint", b->tintOnPress);
+            if (br.j.contains("pressScale")) {
+                Vec3 sc(1.0f);
+                br.Vec("pressScale", &sc.x, 3);
+                if (br.j["pressScale"].is_array() && br.j["pressScale"].size() == 2) sc.z = 1.0f;
+                auto* e = go.AddComponent<UIButtonScale>();
+                e->pressed = sc;
+                br.Num("pressDuration", e->duration);
+            }
+        }
     } else if (r.j.contains("target")) {
         auto* t = go.AddComponent<UIEventTarget>();
         if (r.j["target"].is_object()) {
@@ -175,6 +188,14 @@ void AddEvents(const Reader& r, GameObject& go) {
             tr.Vec("center", &t->center.x, 2);
         }
     }
+}
+
+void AddScroll(const Reader& r, GameObject& go) {
+    if (!go.GetComponent<UIPanel>()) Log::Error("UI layout {}: \"scroll\" needs a \"panel\" with a clip", r.where);
+    auto* sv = go.AddComponent<UIScrollView>();
+    r.Word("movement", {"horizontal", "vertical", "both"}, sv->movement);
+    r.Bool("momentum", sv->momentum);
+    r.Bool("spring", sv->restrictWithinPanel);
 }
 
 void ReadTransform(const Reader& r, Transform& t) {
@@ -203,6 +224,7 @@ GameObject* Build(const json& j, Transform* parent, const std::string& where) {
     r.Num("layer", layer);
     go->SetLayer(layer);
     if (j.contains("panel") && j["panel"].is_object()) AddPanel(Reader{j["panel"], where}, *go);
+    if (j.contains("scroll") && j["scroll"].is_object()) AddScroll(Reader{j["scroll"], where}, *go);
     if (j.contains("sprite") && j["sprite"].is_object()) AddSprite(Reader{j["sprite"], where}, *go);
     else if (j.contains("label") && j["label"].is_object()) AddLabel(Reader{j["label"], where}, *go);
     else if (j.contains("texture") && j["texture"].is_object()) ReadWidget(Reader{j["texture"], where}, *go->AddComponent<UITexture>());

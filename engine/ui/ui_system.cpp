@@ -90,6 +90,7 @@ void UISystem::Collect() {
             w->ScreenCorners(c);
             if (!Intersects(BoundsOf(c), clip)) continue;
         }
+        w->drawnStamp_ = drawStamp_;
         items_.push_back({p ? p->depth : 0, w->depth, w->order_, w, clip});
     }
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
@@ -115,6 +116,7 @@ void UISystem::Draw() {
             canvas_.Add(q);
         }
     }
+    ++drawStamp_;
     Collect();
     const Mat4 screen = screenMatrix();
     UIDrawContext ctx;

@@ -94,9 +94,7 @@ void UITweener::Update() {
     factor_ = std::clamp(factor_, 0.0f, 1.0f);
     Sample(factor_, true);
     SetEnabled(false);
-    // By index: a handler may play the tween again or add handlers.
-    for (size_t i = 0; i < onFinished.size(); ++i)
-        if (onFinished[i]) onFinished[i]();
+    onFinished.Invoke();  // a handler may play the tween again
 }
 
 // ---- kinds ----

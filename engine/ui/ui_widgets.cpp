@@ -33,7 +33,27 @@ void UIWidget::OnDisable() {
 
 Vec4 UIWidget::localRect() const { return ui::PivotRect(pivot, static_cast<float>(width), static_cast<float>(height)); }
 
-UIPanel* UIWidget::panel() const { return gameObject().GetComponentInParent<UIPanel>(); }
+void UIWidget::FindAbove() const {
+    if (aboveEpoch_ == Transform::treeEpoch()) return;
+    aboveEpoch_ = Transform::treeEpoch();
+    above_.clear();
+    for (const Transform* t = &transform(); t; t = t->parent())
+        for (auto& c : t->gameObject().components())
+            if (auto* r = dynamic_cast<const UIRect*>(c.get())) above_.push_back(r);
+    panel_ = gameObject().GetComponentInParent<UIPanel>();
+}
+
+UIPanel* UIWidget::panel() const {
+    FindAbove();
+    return panel_;
+}
+
+float UIWidget::finalAlpha() const {
+    FindAbove();
+    float a = 1.0f;
+    for (const UIRect* r : above_) a *= r->alpha;
+    return a;
+}
 
 void UIWidget::ScreenCorners(Vec2 out[4]) const { ui::RectToScreen(transform(), localRect(), out); }
 

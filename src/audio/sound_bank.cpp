@@ -7,19 +7,47 @@
 #include <functional>
 #include <map>
 
+#include "engine/core/parallel.h"
+
 namespace {
 
 constexpr int kRate = 44100;
 constexpr double kTwoPi = 6.283185307179586;
 
+size_t Samples(float seconds) { return static_cast<size_t>(seconds * static_cast<float>(kRate)); }
+
+// Samples to add sounds into. A window [lo, hi) takes only the sounds that reach it, so a long
+// piece is made in parts side by side: every sample still sums the same sounds in the same
+// order, so the parts put together are the piece made in one go, bit for bit.
 struct Buffer {
-    std::vector<float> s;
+    std::vector<float> own;
+    std::vector<float>& s;
     bool wrap = false;  // loops: sound past the end continues from the start
-    explicit Buffer(float seconds, bool loop = false)
-        : s(static_cast<size_t>(seconds * static_cast<float>(kRate)), 0.0f), wrap(loop) {}
+    size_t lo = 0, hi = SIZE_MAX;
+    explicit Buffer(float seconds, bool loop = false) : own(Samples(seconds), 0.0f), s(own), wrap(loop) {}
+    Buffer(std::vector<float>& shared, bool loop, size_t from, size_t to) : s(shared), wrap(loop), lo(from), hi(to) {}
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
     void Add(size_t i, float v) {
-        if (i < s.size()) s[i] += v;
-        else if (wrap && !s.empty()) s[i % s.size()] += v;
+        if (i >= s.size()) {
+            if (!wrap || s.empty()) return;
+            i %= s.size();
+        }
+        if (i >= lo && i < hi) s[i] += v;
+    }
+    // Whether samples first .. first + n - 1 land anywhere in the window.
+    bool Reaches(size_t first, size_t n) const {
+        if (lo == 0 && hi >= s.size()) return true;
+        const size_t size = s.size();
+        if (size == 0) return false;
+        if (!wrap) return first < std::min(hi, size) && first + n > lo && n > 0;
+        for (size_t a = first, left = n; left > 0;) {
+            size_t at = a % size, len = std::min(left, size - at);
+            if (at < hi && at + len > lo) return true;
+            a += len;
+            left -= len;
+        }
+        return false;
     }
 };
 
@@ -65,6 +93,7 @@ struct Tone {
 
 void AddTone(Buffer& b, const Tone& t) {
     auto n = static_cast<size_t>(t.dur * kRate), first = static_cast<size_t>(t.start * kRate);
+    if (!b.Reaches(first, n)) return;
     double phase = 0.0, f = t.f0;
     const double sweep = std::pow(static_cast<double>(t.f1 / t.f0), 1.0 / static_cast<double>(std::max<size_t>(n, 1)));
     Envelope env(t.attack, t.decay);
@@ -89,6 +118,7 @@ float OnePole(float hz) { return 1.0f - std::exp(-static_cast<float>(kTwoPi) * h
 
 void AddNoise(Buffer& b, const Noise& nz) {
     auto n = static_cast<size_t>(nz.dur * kRate), first = static_cast<size_t>(nz.start * kRate);
+    if (!b.Reaches(first, n)) return;
     uint32_t x = nz.seed * 2654435761u + 1u;
     float low = 0.0f, slow = 0.0f, lowA = OnePole(nz.cutoff0);
     const float hpA = nz.highpass > 0.0f ? OnePole(nz.highpass) : 0.0f;
@@ -316,18 +346,26 @@ std::vector<float> Music() {
         Em{-17, {-5, -2, 2}, 0}, Dm{-19, {-7, -4, 0}, 0};
     const Bar sections[4][4] = {{C, Am, F, G}, {C, Am, F, G}, {Am, F, C, G}, {F, G, Em, Am}};
     const Bar bridgeTail[4] = {Am, F, Dm, G};
-    Buffer b(64 * beat, true);
-    for (int i = 0; i < 16; ++i) {
-        int section = i / 4, inSection = i % 4;
-        Bar bar = section == 2 && inSection >= 2 ? bridgeTail[inSection] : sections[section][inSection];
-        bar.section = section;
-        float t0 = static_cast<float>(i) * 4 * beat;
-        MusicBass(b, t0, beat, bar);
-        MusicChords(b, t0, beat, bar);
-        if (section == 2) MusicArpeggio(b, t0, beat, bar);
-        else MusicLead(b, t0, beat, bar, inSection);
-        MusicDrums(b, t0, beat, bar, i, i == 15);
-    }
+    std::vector<float> samples(Samples(64 * beat), 0.0f);
+    auto compose = [&](Buffer& b) {
+        for (int i = 0; i < 16; ++i) {
+            int section = i / 4, inSection = i % 4;
+            Bar bar = section == 2 && inSection >= 2 ? bridgeTail[inSection] : sections[section][inSection];
+            bar.section = section;
+            float t0 = static_cast<float>(i) * 4 * beat;
+            MusicBass(b, t0, beat, bar);
+            MusicChords(b, t0, beat, bar);
+            if (section == 2) MusicArpeggio(b, t0, beat, bar);
+            else MusicLead(b, t0, beat, bar, inSection);
+            MusicDrums(b, t0, beat, bar, i, i == 15);
+        }
+    };
+    constexpr size_t kParts = 8;  // the longest sound: made in parts of the tune side by side
+    eng::ParallelFor(kParts, [&](size_t k) {
+        Buffer part(samples, true, samples.size() * k / kParts, samples.size() * (k + 1) / kParts);
+        compose(part);
+    });
+    Buffer b(samples, true, 0, samples.size());
     return Finish(b, 0.5f);
 }
 
@@ -376,9 +414,19 @@ std::shared_ptr<eng::AudioClip> SynthesizeClip(std::string_view name) {
     return std::make_shared<eng::AudioClip>(std::string(name), it->second(), kRate);
 }
 
-void RegisterSoundClips() {
+std::vector<std::shared_ptr<eng::AudioClip>> SynthesizeAllClips() {
+    const auto& names = SoundClipNames();
+    std::vector<std::shared_ptr<eng::AudioClip>> clips(names.size());
+    // The recipes share nothing, so they are synthesised side by side.
+    eng::ParallelFor(names.size(), [&](size_t i) { clips[i] = SynthesizeClip(names[i]); });
+    return clips;
+}
+
+void RegisterSoundClips(std::vector<std::shared_ptr<eng::AudioClip>> clips) {
     static bool done = false;
     if (done) return;
     done = true;
-    for (const std::string& name : SoundClipNames()) eng::AudioClip::Register("AudioClip/" + name, SynthesizeClip(name));
+    const auto& names = SoundClipNames();
+    if (clips.size() != names.size()) clips = SynthesizeAllClips();
+    for (size_t i = 0; i < names.size(); ++i) eng::AudioClip::Register("AudioClip/" + names[i], std::move(clips[i]));
 }

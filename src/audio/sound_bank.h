@@ -17,5 +17,8 @@
 const std::vector<std::string>& SoundClipNames();
 // Synthesises one clip by name; null for a name the bank does not know.
 std::shared_ptr<eng::AudioClip> SynthesizeClip(std::string_view name);
-// Synthesises and registers every clip (later calls do nothing).
-void RegisterSoundClips();
+// Synthesises every clip, in SoundClipNames() order; safe on any thread (nothing is registered).
+std::vector<std::shared_ptr<eng::AudioClip>> SynthesizeAllClips();
+// Registers every clip: those given (as SynthesizeAllClips made them), else synthesised now
+// (later calls do nothing).
+void RegisterSoundClips(std::vector<std::shared_ptr<eng::AudioClip>> clips = {});

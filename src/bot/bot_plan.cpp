@@ -226,11 +226,13 @@ struct Candidate {
 }  // namespace
 
 void RunnerBot::Plan(uint64_t frame) {
+    calm_ = false;
     if (!me_.live || frame < busyUntil_) return;
     const RunnerFigures& f = Fig();
     const float te = settings_.reaction + kFrame;  // the message lands a frame after the finger moves
     Outcome base = Simulate(nullptr, 0, kHorizon);
     bool threat = base.crashAt < kHorizon || base.bumps > 0;
+    calm_ = !threat;
     // With nothing to dodge the bot looks for better lanes only now and then, as a player glances.
     if (!threat && frame % 6 != 0) return;
 

@@ -15,6 +15,7 @@
 #include "src/items/movers.h"
 #include "src/items/obstacle_trigger.h"
 #include "src/items/pickups.h"
+#include "src/player/pet.h"
 #include "src/player/player_animation.h"
 #include "src/player/player_controller.h"
 #include "src/run/game_controller.h"
@@ -81,6 +82,7 @@ void RunnerBot::Frame(uint64_t frame, eng::InputSystem& input) {
     }
     Look();
     Plan(frame);
+    Aim(frame);
     if (settings_.quitAtEnd && RunIsOver()) Quit();
 }
 
@@ -96,7 +98,30 @@ bool RunnerBot::RunIsOver() {
 
 void RunnerBot::Send(uint64_t frame, Move m, float delaySeconds) {
     using G = eng::Gesture::Kind;
-    G kind = m == Move::Left ? G::SwipeLeft : m == Move::Right ? G::SwipeRight : m == Move::Up ? G::SwipeUp : G::SwipeDown;
+    Send(frame, m == Move::Left ? G::SwipeLeft : m == Move::Right ? G::SwipeRight : m == Move::Up ? G::SwipeUp : G::SwipeDown,
+         delaySeconds);
+}
+
+void RunnerBot::Aim(uint64_t frame) {
+    // A player taps when a target stands in the lane ahead and the drone can fire: only when
+    // no gesture is on its way (one finger), and only at a target still in reach once the
+    // finger lands, and only while nothing needs dodging: a tap holds the finger for a moment.
+    // Vehicles are left to the dodging: their shots would spend the ammunition.
+    if (!me_.live || !calm_ || !out_.empty() || frame < busyUntil_) return;
+    GameController* gc = GameController::instance;
+    Pet* pet = gc && gc->playerController ? gc->playerController->pet : nullptr;
+    GameItemManager* items = GameItemManager::instance;
+    if (!pet || !items || !Pet::enableShoot || pet->numHave <= 0) return;
+    float lands = settings_.reaction + 2.0f * kFrame;
+    if (eng::Time::time() + lands < pet->nextShootTime) return;
+    GameItem* item = items->GetShootItem();
+    if (!item || item->itemName != ItemName::Target) return;
+    float ahead = item->transform().position().z - me_.pos.z;
+    if (ahead - me_.speed * lands < 2.0f) return;
+    Send(frame, eng::Gesture::Kind::Tap, settings_.reaction);
+}
+
+void RunnerBot::Send(uint64_t frame, eng::Gesture::Kind kind, float delaySeconds) {
     uint64_t start = frame + static_cast<uint64_t>(std::max(1.0f, std::round(delaySeconds / kFrame)));
     // One finger: a swipe may not start before the last one has lifted.
     for (const Planned& p : out_) start = std::max(start, p.frame + 1);

@@ -82,6 +82,9 @@ private:
     void Plan(uint64_t frame);
     Outcome Simulate(const Step* steps, int count, float horizon) const;
     void Send(uint64_t frame, Move m, float delaySeconds);
+    void Send(uint64_t frame, eng::Gesture::Kind kind, float delaySeconds);
+    // Taps when a target stands in reach in the runner's lane and the drone can fire.
+    void Aim(uint64_t frame);
     float MissionWorth(Move m) const;
 
     BotSettings settings_;
@@ -95,6 +98,7 @@ private:
     };
     std::vector<Track> lastSeen_, nowSeen_;
     uint64_t busyUntil_ = 0;
+    bool calm_ = false;  // staying put is clear for the whole plan ahead (a tap may wait on nothing)
     int gestures_ = 0;
     bool quitAsked_ = false;
     bool quitSent_ = false;

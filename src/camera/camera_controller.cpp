@@ -181,6 +181,18 @@ void CameraController::ShowSpeed(bool on, float scale) {
 
 void CameraController::Hide() { gameObject().SetActive(false); }
 
+void CameraController::ShowResultEffect(eng::Transform* view) {
+    if (!data || !data->resultEffect || !view) return;
+    // The run camera is off at the result pose: the burst moves in front of the camera that
+    // shows it, over the runner's head, and goes up from there.
+    eng::GameObject* fx = data->resultEffect;
+    fx->transform().SetParent(view, false);
+    fx->transform().SetLocalPosition({0.0f, 0.1f, 2.7f});
+    fx->transform().SetLocalEulerAngles(eng::Vec3(0.0f));
+    fx->SetActive(true);
+    if (auto* ps = fx->GetComponent<eng::ParticleSystem>()) ps->Play();
+}
+
 void CameraController::AttachTo(eng::Transform* holder, bool identityRotation) {
     if (!holder) return;
     transform().SetParent(holder, true);
@@ -227,6 +239,13 @@ void CameraController::StartDown() {
 void CameraController::FinishDown() {
     Detach();
     fsm.OnMessage(MsgType::DownEnd);
+}
+
+void CameraController::EndFlight() {
+    Detach();
+    ShowSpeed(false, 0.6f);
+    fsm.PerformTransition(StateID::CamFollowOnGround);
+    if (mCamera && data) mCamera->fieldOfView = data->fov_running;
 }
 
 // ---- tricks ----

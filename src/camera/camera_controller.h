@@ -65,6 +65,8 @@ public:
     void ShowSpeed(bool on, float scale);
     // Switches the camera object off (result pose).
     void Hide();
+    // The confetti of a won level, shown through `view` (the result pose's camera).
+    void ShowResultEffect(eng::Transform* view);
     void SetFraming(const CameraFraming& f);
     CameraFraming Framing() const { return {angle, distance, height, fov}; }
 
@@ -73,6 +75,8 @@ public:
     void FinishUp();
     void StartDown();
     void FinishDown();
+    // A flight ended by a revive: off the clip holder, back to the ground state.
+    void EndFlight();
     // Tricks 0 to 3 over obstacles.
     void StartTrick(int idx);
     void FinishTrick();

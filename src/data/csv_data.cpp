@@ -8,6 +8,17 @@ CSVData::~CSVData() {
     if (instance == this) instance = nullptr;
 }
 
+namespace {
+std::unique_ptr<CSVData>& Preloaded() {
+    static std::unique_ptr<CSVData> tables;
+    return tables;
+}
+}  // namespace
+
+void CSVData::KeepPreloaded(std::unique_ptr<CSVData> tables) { Preloaded() = std::move(tables); }
+
+std::unique_ptr<CSVData> CSVData::TakePreloaded() { return std::move(Preloaded()); }
+
 int CSVData::LoadAll() {
     int loaded = 0;
     ForEachTable([&loaded](auto& table) {

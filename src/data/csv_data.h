@@ -8,6 +8,7 @@
 // Loading and registration are separate so the owner decides when the holder is reachable.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,10 @@ public:
 
     // Loads every table from the content folder; returns how many loaded.
     int LoadAll();
+    // Tables loaded before the holder exists (the command line looks up its level), kept for
+    // the holder to take instead of reading them all again.
+    static void KeepPreloaded(std::unique_ptr<CSVData> tables);
+    static std::unique_ptr<CSVData> TakePreloaded();
 
     // Calls f(table) for each of the fourteen tables in holder order.
     template <class F>

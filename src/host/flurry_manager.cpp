@@ -1,8 +1,8 @@
-// Analytics events: logged for debugging and kept in order; the host bridge that forwards
-// them to the service comes with the host issue.
+// Analytics events: logged for debugging, kept in order and handed to the host bridge.
 #include "src/host/flurry_manager.h"
 
 #include "engine/core/log.h"
+#include "src/host/android_controller.h"
 
 namespace {
 std::vector<FlurryEvent>& Sent() {
@@ -13,6 +13,10 @@ std::vector<FlurryEvent>& Sent() {
 
 void FlurryManager::Log(std::string event, std::string key, std::string value) {
     eng::Log::Info("{}", event);
+    if (key.empty())
+        AndroidController::FlurryLog(event);
+    else
+        AndroidController::FlurryLog(event, key, value);
     Sent().push_back({std::move(event), std::move(key), std::move(value)});
 }
 
@@ -23,6 +27,10 @@ void FlurryManager::PlayLevelFirstWin(int lv) { Log("Level_firstwin", "Level", s
 void FlurryManager::PlayLevelStar(int lv) { Log("Level_star", "Level", std::to_string(lv)); }
 void FlurryManager::PlayLevelFail(int lv) { Log("Level_fail", "Level", std::to_string(lv)); }
 void FlurryManager::PlayEndlessMode() { Log("Endless", "", ""); }
+void FlurryManager::PlayLevelRetry(int lv) { Log("Level_retry", "Level", std::to_string(lv)); }
+void FlurryManager::PlayLevelExit(int lv) { Log("Level_exit", "Level", std::to_string(lv)); }
+void FlurryManager::PlayLevelNext(int lv) { Log("Level_next", "Level", std::to_string(lv)); }
+void FlurryManager::OpenItem(int id) { Log("OpenItem", "ID", std::to_string(id)); }
 
 void FlurryManager::PlayEndlessModeTime(int minutes) {
     // The value bands of the endless time come with the host issue; the whole minutes go out.

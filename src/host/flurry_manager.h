@@ -29,6 +29,13 @@ public:
     static void PlayEndlessMode();
     // Whole minutes of an endless run.
     static void PlayEndlessModeTime(int minutes);
+    // "Level_retry", "Level_exit", "Level_next": the results' retry, the pause window's home,
+    // the results' next, on level lv.
+    static void PlayLevelRetry(int lv);
+    static void PlayLevelExit(int lv);
+    static void PlayLevelNext(int lv);
+    // "OpenItem": start item `id` (index + 1) used at the start of a run.
+    static void OpenItem(int id);
 
     // Events raised so far in this process, oldest first (tests and the debug overlay).
     static const std::vector<FlurryEvent>& sent();

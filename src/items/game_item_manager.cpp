@@ -14,8 +14,10 @@
 #include "src/items/movers.h"
 #include "src/items/pickups.h"
 #include "src/items/runner_link.h"
+#include "src/items/shoot_items.h"
 #include "src/items/track_events.h"
 #include "src/items/track_keep.h"
+#include "src/player/pet.h"
 #include "src/player/player_controller.h"
 #include "src/run/global_data.h"
 #include "src/track/world_shift.h"
@@ -52,6 +54,19 @@ void InstallPickupHooks() {
     PlayerState::collectBoostItem = [](eng::GameObject& go) {
         if (auto* b = go.GetComponent<BoostItem>()) b->OnCollected();
     };
+    // The drone aims through the spawner's list of live items.
+    Pet::findShootItem = [] {
+        Pet::Aim aim;
+        if (GameItemManager* m = GameItemManager::instance)
+            if (GameItem* item = m->GetShootItem()) {
+                aim.item = &item->gameObject();
+                aim.kind = ItemNameText(item->itemName).data();
+            }
+        return aim;
+    };
+    Pet::shootItem = [](eng::GameObject& go, float time) {
+        if (auto* item = go.GetComponent<GameItem>()) item->GetShoot(time);
+    };
 }
 }  // namespace
 
@@ -75,7 +90,10 @@ void GameItemManager::Awake() {
     }
     for (const std::string& p : catalog_.patchModels) patchPools_.push_back(MakePool(p, 4));
     for (const std::string& p : catalog_.boostModels) boostPools_.push_back(MakePool(p, 4));
-    for (const std::string& p : catalog_.shootModels) shootItemPools_.push_back(MakePool(p, 8));
+    // A shooting level shows the same model on every target, so a model pool holds as many as
+    // the targets' own pool: with fewer, the last targets of a long range would stand bare.
+    int shootModels = std::max(8, ItemPoolsSize[static_cast<size_t>(ItemName::Target)]);
+    for (const std::string& p : catalog_.shootModels) shootItemPools_.push_back(MakePool(RegisterShootModel(p), shootModels));
     boxidx = BoostItem::GetBoxTemplateIdx();
     boxTemplate = eng::Resources::TryLoad(boxTemplatePaths[boxidx]);
     if (!boxTemplate) eng::Log::Error("Chest model {} not found", boxTemplatePaths[boxidx]);
@@ -292,7 +310,7 @@ GameItem* GameItemManager::GetShootItem() {
         GameItem* item = gameItemQueue.CheckObj(i).get();
         if (!item || !item->CanBeShoot || !item->gameObject().activeInHierarchy()) continue;
         eng::Vec3 p = item->transform().position();
-        if (p.z <= runner.z || p.z >= runner.z + 30.0f || std::abs(p.x - runner.x) >= 0.5f) continue;
+        if (p.z <= runner.z || p.z >= runner.z + Pet::Shoot_Distance || std::abs(p.x - runner.x) >= 0.5f) continue;
         if (!best || p.z < bestZ) {
             best = item;
             bestZ = p.z;
@@ -336,6 +354,7 @@ void GameItemManager::OnWorldShift(float dz) {
             if (auto* car = item->gameObject().GetComponent<CarMove>()) car->triggerPos -= dz;
             if (auto* missile = item->gameObject().GetComponent<MissileMove>()) missile->triggerPos -= dz;
             if (auto* dog = dynamic_cast<DogMove*>(item)) dog->triggerPos -= dz;
+            if (auto* target = dynamic_cast<ShootItem*>(item)) target->OnWorldShift(dz);
         }
 }
 

@@ -69,10 +69,17 @@ void Wedge(MeshBuilder& b, float x, float width, float z0, float z1, float heigh
 
 Look Coin() {
     MeshBuilder b;
-    b.Cylinder(0.42f, 0.1f, Vec3(0.0f), kGold, kAlongZ, 12);
-    b.Cylinder(0.3f, 0.15f, Vec3(0.0f), kLightGold, kAlongZ, 12);
-    b.Box({0.08f, 0.32f, 0.17f}, Vec3(0.0f), kGold);  // the stamp
-    return {b.Done("Coin"), nullptr};
+    auto coin = [&b](int sides) {
+        b.Cylinder(0.42f, 0.1f, Vec3(0.0f), kGold, kAlongZ, sides);
+        b.Cylinder(0.3f, 0.15f, Vec3(0.0f), kLightGold, kAlongZ, sides);
+        b.Box({0.08f, 0.32f, 0.17f}, Vec3(0.0f), kGold);  // the stamp
+    };
+    coin(12);
+    auto near = b.Done("Coin");
+    coin(8);  // a coin 40 units ahead is a dozen pixels across: eight sides look the same there
+    near->lowDetail = b.Done("CoinFar");
+    near->lowDetailBeyond = 40.0f;
+    return {near, nullptr};
 }
 
 // ---- low obstacles: jump over ----

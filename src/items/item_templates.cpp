@@ -10,6 +10,7 @@
 #include "src/items/movers.h"
 #include "src/items/obstacle_trigger.h"
 #include "src/items/pickups.h"
+#include "src/items/shoot_items.h"
 
 namespace {
 eng::GameObject* FindDeep(eng::Transform& t, std::string_view name) {
@@ -53,7 +54,7 @@ GameItem* AddItemComponent(eng::GameObject* root, ItemName kind, const ItemDef& 
             if (def.roofCoins) return root->AddComponent<CarWithCoin>();
             return root->AddComponent<Obstacle>();
         case ItemName::Dog1: return root->AddComponent<DogMove>();
-        case ItemName::Target:
+        case ItemName::Target: return root->AddComponent<ShootItem>();
         case ItemName::Trick01:
         case ItemName::Trick02:
         case ItemName::Trick03:

@@ -118,5 +118,13 @@ void TriggerReadyToJump::OnTriggerEnter(eng::Collider& other) {
 
 void TallBuildingModeTrigger::OnTriggerEnter(eng::Collider& other) {
     if (!RunnerBody(other) || runner_link::MissionsFinished()) return;
-    if (BuildingModeMgr* m = BuildingModeMgr::instance) m->StartBuildingMode();
+    BuildingModeMgr* m = BuildingModeMgr::instance;
+    if (!m) return;
+    // The anchors are those of the tower this volume belongs to.
+    for (eng::Transform* t = transform().parent(); t; t = t->parent())
+        if (TowerRig* rig = t->gameObject().GetComponent<TowerRig>()) {
+            m->UseTower(*rig);
+            break;
+        }
+    m->StartBuildingMode();
 }

@@ -15,6 +15,8 @@ public:
     eng::GameObject* bigStar = nullptr;
     bool targetOn = false;
     bool starShown = false;
+    // The middle of the marker's frame, in the marker's own space.
+    static constexpr eng::Vec3 kAimCentre{0.0f, 2.9f, -0.6f};
 
     // Builds the effects (the explosion only above Low quality).
     void Awake() override;
@@ -26,8 +28,13 @@ public:
     void SetOnTarget(eng::GameObject* owner);
     // Hides the marker (it stays under its last owner).
     void RemoveTarget();
+    // Tells the HUD where the marker is on screen (or that it is gone).
+    void LateUpdate() override;
     // Shows the level-clear star effects (not on Low quality).
     void ShowStar();
     // Hides them again.
     void HideStar();
+
+private:
+    bool aimSent_ = false;
 };

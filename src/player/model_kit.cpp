@@ -36,8 +36,9 @@ MeshBuilder& MeshBuilder::Cylinder(float radius, float height, const eng::Vec3& 
     return *this;
 }
 
-MeshBuilder& MeshBuilder::Sphere(float radius, const eng::Vec3& pos, uint32_t hex, const eng::Vec3& scale) {
-    Add(*eng::Mesh::Sphere(radius, 10, 7), pos, eng::Vec3(0.0f), scale, hex);
+MeshBuilder& MeshBuilder::Sphere(float radius, const eng::Vec3& pos, uint32_t hex, const eng::Vec3& scale,
+                                 int segments, int rings) {
+    Add(*eng::Mesh::Sphere(radius, segments, rings), pos, eng::Vec3(0.0f), scale, hex);
     return *this;
 }
 

@@ -24,8 +24,9 @@ public:
     // An upright cylinder centred at `pos`.
     MeshBuilder& Cylinder(float radius, float height, const eng::Vec3& pos, uint32_t hex,
                           const eng::Vec3& euler = eng::Vec3(0.0f), int segments = 12);
-    // A sphere centred at `pos`, stretched by `scale`.
-    MeshBuilder& Sphere(float radius, const eng::Vec3& pos, uint32_t hex, const eng::Vec3& scale = eng::Vec3(1.0f));
+    // A sphere centred at `pos`, stretched by `scale` (`segments` around, `rings` pole to pole).
+    MeshBuilder& Sphere(float radius, const eng::Vec3& pos, uint32_t hex, const eng::Vec3& scale = eng::Vec3(1.0f),
+                        int segments = 10, int rings = 7);
     // A cone standing on its base, centred at `pos` (tip up before the turn).
     MeshBuilder& Cone(float radius, float height, const eng::Vec3& pos, uint32_t hex,
                       const eng::Vec3& euler = eng::Vec3(0.0f), int segments = 8);

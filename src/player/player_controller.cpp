@@ -94,7 +94,6 @@ void PlayerController::InitFSM() {
     add(MakeState<PlayerDownState>({{T::FinishDown, S::Rock}}));
     add(MakeState<PlayerDieState>({{T::HitOb, S::Die}}));
     add(MakeState<PlayerSecondJumpState>({{T::FinishJump, S::Rock}}));
-    // Flight and building mode bring their own states; until they do there is none to add.
     add(FlyModeManager::CreateFlyState(this));
     add(BuildingModeMgr::CreateBuildingState(this));
     add(MakeState<PlayerSprintState>({}));
@@ -250,10 +249,15 @@ void PlayerController::invincible(bool on) {
 
 void PlayerController::Revive() {
     if (playerAnimation) playerAnimation->Stop();
+    // A bonus flight is on from the pickup until the plane has set the runner down.
+    bool bonusFlight = !InFlightLevel() && (GlobalData::currentGameMode == GameMode::FLy ||
+                                            (PlaneController::instance && PlaneController::instance->isUp));
     fsm.SetCurrentState(InFlightLevel() ? StateID::Fly : StateID::Rock);
     ReviveFromRoofFall();
+    if (bonusFlight) ReviveFromBonusFlight();
     PlaceAtRevivePoint();
     moveDirection = eng::Vec3(0.0f);
+    if (bonusFlight && CameraController::instance) CameraController::instance->Reset();
 }
 
 void PlayerController::ReviveFromRoofFall() {
@@ -265,6 +269,14 @@ void PlayerController::ReviveFromRoofFall() {
     FinishFloor();
     mgr->FinishFloor();
     if (CameraController::instance) CameraController::instance->Reset();
+}
+
+// A crash in a bonus flight: the flight ends here, on the street, and does not count.
+void PlayerController::ReviveFromBonusFlight() {
+    if (FlyModeManager* fm = FlyModeManager::instance()) fm->AbortFlight();
+    EndFly();
+    mTransform->SetEulerAxis(eng::Axis::Z, 0.0f);
+    if (CameraController* cam = CameraController::instance) cam->EndFlight();
 }
 
 void PlayerController::PlaceAtRevivePoint() {

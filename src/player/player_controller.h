@@ -185,6 +185,7 @@ private:
     void ApplyJumpCurve(bool isJump);
     void PlaceAtRevivePoint();
     void ReviveFromRoofFall();
+    void ReviveFromBonusFlight();
     float TrackLevel() const;
     void LoadBoard(int n);
 

@@ -279,4 +279,8 @@ bool PlayerController::LerpToPosition() {
     return false;
 }
 
-void PlayerController::FinishSummonDown() { mTransform->SetPosition(mTransform->position() + eng::Vec3(0.0f, -100.0f, 0.0f)); }
+void PlayerController::FinishSummonDown() {
+    mTransform->SetPosition(mTransform->position() + eng::Vec3(0.0f, -100.0f, 0.0f));
+    // A flight that never reached its height must not leave the runner under the street.
+    if (mTransform->position().y < lastYPos) mTransform->SetPositionAxis(eng::Axis::Y, lastYPos);
+}

@@ -176,8 +176,8 @@ void PlayerState::GetBoost(BoostType type, eng::GameObject* item) {
                 CancelInvoke("DisableMagnet");
                 DisableMagnet();
             }
-            if (FlyModeManager* fm = FlyModeManager::instance()) fm->StartFlyMode();
-            if (hud) hud->ShowSuperPower();
+            FlyModeManager* fm = FlyModeManager::instance();
+            if (fm && fm->StartFlyMode() && hud) hud->ShowSuperPower();
             break;
         }
         case BoostType::Patch: GetPatch(item); break;

@@ -278,7 +278,10 @@ bool PlayerSpecialSkill::OnMessage(MsgType msg) {
 void PlayerShowState::DoBeforeEntering() {
     if (CameraController::instance) CameraController::instance->Hide();
     if (GameController::instance && GameController::instance->isGameWin) {
-        if (player->successCamera) player->successCamera->SetActive(true);
+        if (player->successCamera) {
+            player->successCamera->SetActive(true);
+            if (CameraController::instance) CameraController::instance->ShowResultEffect(&player->successCamera->transform());
+        }
         anim().PlayAnimationInstant(AnimationType::Win);
         player->HideBoard();
     } else {

@@ -5,6 +5,8 @@
 #include "engine/core/resources.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
+#include "src/player/drone_model.h"
+#include "src/player/laser.h"
 #include "src/player/pet.h"
 #include "src/player/player_animation.h"
 #include "src/player/player_controller.h"
@@ -122,8 +124,21 @@ eng::GameObject* BuildRunner(eng::Engine& engine) {
 }
 
 eng::GameObject* BuildPet(eng::Engine& engine) {
+    RegisterDroneModels();
     eng::GameObject* pet = engine.CreateObject("Pet");
     pet->transform().SetPosition({-0.5f, 2.6f, -0.3f});
-    pet->AddComponent<Pet>();
+    eng::GameObject* model = eng::Instantiate(eng::Resources::Load("Model/Pet"), &pet->transform());
+    // The bolt flies in the world, not with the drone: a root of its own, out until a shot.
+    eng::GameObject* bolt = engine.CreateObject("Laser", nullptr, false);
+    eng::GameObject* beam = eng::Instantiate(eng::Resources::Load("Model/Laser"), &bolt->transform());
+    auto* laser = bolt->AddComponent<Laser>();
+    laser->beam = &beam->transform();
+    auto* drone = pet->AddComponent<Pet>();
+    drone->laser = laser;
+    if (eng::Transform* body = model->transform().Find("Body")) {
+        drone->body = body;
+        for (eng::Transform* c : body->children())
+            if (c->gameObject().name() == "Rotor") drone->rotors.push_back(c);
+    }
     return pet;
 }

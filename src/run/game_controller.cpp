@@ -18,6 +18,7 @@
 #include "src/screens/game_win.h"
 #include "src/items/scene_objects_manager.h"
 #include "src/tutorial/tutorial.h"
+#include "src/ui/device_util.h"
 #include "src/ui/ui_manager.h"
 #if __has_include("src/player/pet.h")
 #include "src/player/pet.h"
@@ -26,8 +27,10 @@
 
 void GameController::Awake() {
     instance = this;
+    DeviceUtil::Init();
     hasStart = false;
-    GlobalData::currentGameMode = GameMode::Running;
+    // A flying level flies from its first frame, whichever of us is made first.
+    GlobalData::currentGameMode = GlobalData::startGameMode == GameMode::FLy ? GameMode::FLy : GameMode::Running;
     FindRunner();
     gameStartTime = eng::Time::time();
     SetupThreshold(eng::Screen::dpi());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/ui.h"
 #include "src/run/game_controller.h"
 
 void GameController::SetupThreshold(float screenDpi) {
@@ -14,7 +15,14 @@ MsgType GameController::GetTouchInput() {
     if (eng::Input::touchCount() == 0) return MsgType::Null;
     eng::Touch touch = eng::Input::GetTouch(0);
     eng::Vec3 at{touch.position.x, touch.position.y, 0.0f};
-    if (touch.phase == eng::TouchPhase::Began) gesture = Gesture{at, at};
+    if (touch.phase == eng::TouchPhase::Began) {
+        // A finger that lands on a button presses the button only: no swipe, no shot.
+        if (eng::UICamera::IsPointerOverUI()) {
+            gesture.reset();
+            return MsgType::Null;
+        }
+        gesture = Gesture{at, at};
+    }
     bool travelled = touch.phase == eng::TouchPhase::Moved || touch.phase == eng::TouchPhase::Ended ||
                      touch.phase == eng::TouchPhase::Canceled;
     if (!travelled || !gesture) return MsgType::Null;

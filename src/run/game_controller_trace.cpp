@@ -32,6 +32,9 @@ void GameController::RegisterTraceFields() {
     trace->AddField(this, "speed", [this](eng::TraceOut& o) { o.Float(gameSpeed()); });
     trace->AddField(this, "score", [this](eng::TraceOut& o) { o.Int(playerState ? playerState->score() : 0); });
     trace->AddField(this, "coins", [this](eng::TraceOut& o) { o.Int(playerState ? playerState->coin() : 0); });
+    trace->AddField(this, "shootCnt", [this](eng::TraceOut& o) { o.Int(playerState ? playerState->shootCnt : 0); });
+    trace->AddField(this, "buildingCnt", [this](eng::TraceOut& o) { o.Int(playerState ? playerState->buildingCnt : 0); });
+    trace->AddField(this, "superFlyCnt", [this](eng::TraceOut& o) { o.Int(playerState ? playerState->superFlyCnt : 0); });
     trace->AddField(this, "multiply", [this](eng::TraceOut& o) { o.Int(playerState ? playerState->multiply() : 1); });
     trace->AddField(this, "progress", [this](eng::TraceOut& o) { o.Float(GetMissionProgress()); });
     trace->AddField(this, "hasStart", [this](eng::TraceOut& o) { o.Bool(hasStart); });

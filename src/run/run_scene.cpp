@@ -2,14 +2,18 @@
 // before the controller, which finds it when it is created).
 #include "src/run/run_scene.h"
 
+#include "engine/core/resources.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
+#include "engine/ui/ui.h"
 #include "src/audio/audio_manager.h"
 #include "src/camera/camera_controller.h"
 #include "src/camera/camera_fade.h"
 #include "src/items/game_item_manager.h"
 #include "src/items/pickups.h"
 #include "src/items/scene_objects_manager.h"
+#include "src/modes/building_mode_mgr.h"
+#include "src/modes/fly_mode_manager.h"
 #include "src/player/player_state.h"
 #include "src/track/building_controller.h"
 #include "src/track/data_manager.h"
@@ -20,6 +24,10 @@
 #include "src/run/run_look.h"
 #include "src/screens/game_scene.h"
 #include "src/screens/game_win.h"
+#include "src/screens/pause_win.h"
+#include "src/screens/result_win.h"
+#include "src/screens/save_me_win.h"
+#include "src/screens/screens_trace.h"
 #include "src/screens/services.h"
 #include "src/ui/ui_manager.h"
 #include "src/player/runner_builder.h"
@@ -36,12 +44,16 @@ W* AddWindow(eng::GameObject* root, const char* name) {
 UIManager* BuildRunUI(eng::Engine& e) {
     eng::GameObject* root = e.CreateObject("UI Root");
     UIManager* ui = root->AddComponent<UIManager>();
+    root->AddComponent<eng::UICamera>();  // the windows' buttons take touches
+    root->AddComponent<ScreensTrace>();
+    RegisterScreenComponents();
     ui->cameraFade = eng::GameObject::Create("CameraFade", &root->transform())->AddComponent<CameraFade>();
     ui->gameWin = AddWindow<GameWin>(root, "GameWin");
-    ui->saveMeWin = AddWindow<WindowBase>(root, "SaveMeWin");
-    ui->pauseWin = AddWindow<WindowBase>(root, "PauseWin");
-    ui->resultWin = AddWindow<WindowBase>(root, "ResultWin");
+    ui->saveMeWin = AddWindow<SaveMeWin>(root, "SaveMeWin");
+    ui->pauseWin = AddWindow<PauseWin>(root, "PauseWin");
+    ui->resultWin = AddWindow<ResultWin>(root, "ResultWin");
     ui->openBoxWin = AddWindow<OpenBoxWin>(root, "OpenBoxWin");
+    if (const eng::Template* tips = eng::Resources::TryLoad("UI/Tips")) ui->AttachTips(eng::Instantiate(tips, &root->transform()));
     return ui;
 }
 
@@ -52,6 +64,9 @@ void BuildRunManagers(eng::Engine& e) {
     e.CreateObject("GameItemManager")->AddComponent<GameItemManager>();
     e.CreateObject("BuildingController")->AddComponent<BuildingController>();
     e.CreateObject("SceneManager")->AddComponent<SceneManager>();
+    e.CreateObject("BuildingModeMgr")->AddComponent<BuildingModeMgr>();
+    e.CreateObject("FlyModeManager")->AddComponent<FlyModeManager>();
+    PlaneController::Build(e);
 }
 
 namespace {

@@ -56,6 +56,11 @@ struct Kit {
         Mat4 upright = glm::mat4_cast(EulerToQuat({90.0f, 0.0f, 0.0f}));
         coin->Append(*Mesh::Cylinder(0.42f, 0.1f, 18), upright, Rgb(0xF2B01E));
         coin->Append(*Mesh::Cylinder(0.27f, 0.16f, 18), upright, Rgb(0xFFD84A));
+        auto far = std::make_shared<Mesh>();  // a dozen pixels across 40 units ahead
+        far->Append(*Mesh::Cylinder(0.42f, 0.1f, 8), upright, Rgb(0xF2B01E));
+        far->Append(*Mesh::Cylinder(0.27f, 0.16f, 8), upright, Rgb(0xFFD84A));
+        coin->lowDetail = far;
+        coin->lowDetailBeyond = 40.0f;
         wheel->Append(*Mesh::Cylinder(0.5f, 1.0f, 14), glm::mat4_cast(EulerToQuat({0.0f, 0.0f, 90.0f})),
                       Rgb(0x2E2F36));
         shadow->shadow = true;
@@ -324,7 +329,7 @@ void BuildStreet(Kit& k, float far, float roadEnd, int buildings) {
 }
 }  // namespace
 
-void BuildDemoScene(eng::Engine&) {
+void BuildDemoStreet(eng::Engine&) {
     Kit k;
     BuildStreet(k, 150.0f, 200.0f, 40);
     for (int i = 0; i < 6; ++i) BuildCoin(k, {0.0f, 0.8f, 7.0f + 2.2f * static_cast<float>(i)});
@@ -336,6 +341,10 @@ void BuildDemoScene(eng::Engine&) {
     BuildVehicle(k, {-kLane, 0.0f, 34.0f}, true);
     BuildVehicle(k, {kLane, 0.0f, 48.0f}, false);
     BuildSparkles({0.0f, 0.8f, 7.0f});
+}
+
+void BuildDemoScene(eng::Engine& e) {
+    BuildDemoStreet(e);
 #ifdef RUNNER_HAVE_UI
     BuildDemoUi();
 #endif

@@ -1,10 +1,10 @@
-// Loading scene: spinner and background load of the next scene.
+// Loading scene: a sky-blue screen with the title and a turning spinner ("UI/Loading"), then
+// the background load of the next scene.
 #include "src/screens/loading.h"
 
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/render/render.h"
-
-int Loading::nextLevel = 1;
 
 void Loading::Start() { StartCoroutine(LoadNext()); }
 
@@ -20,8 +20,18 @@ void Loading::Update() {
 
 void BuildLoadingScene(eng::Engine& e) {
     eng::SceneLook{}.Apply();  // a flat, plain look: nothing of the scene before shows through
+    eng::GameObject* cam = e.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<eng::Camera>();
     eng::GameObject* root = e.CreateObject("Loading");
-    eng::GameObject* spinner = e.CreateObject("Spinner", &root->transform());
     auto* loading = root->AddComponent<Loading>();
-    loading->rotationObj = &spinner->transform();
+    eng::GameObject* view = nullptr;
+    if (const eng::Template* t = eng::Resources::TryLoad("UI/Loading")) view = eng::Instantiate(t, &root->transform());
+    eng::Transform* spinner = view ? view->transform().Find("Spinner") : nullptr;
+    if (!spinner) {
+        // Without the layout the controller still turns something and loads on.
+        eng::Log::Warning("Loading: no \"UI/Loading\" layout with a Spinner");
+        spinner = &e.CreateObject("Spinner", &root->transform())->transform();
+    }
+    loading->rotationObj = spinner;
 }

@@ -9,7 +9,7 @@
 class Loading : public eng::Component {
 public:
     // The scene to load next; 1 (the run) at process start.
-    static int nextLevel;
+    static inline int nextLevel = 1;
 
     eng::Transform* rotationObj = nullptr;
     float speed = 360.0f;  // degrees per second

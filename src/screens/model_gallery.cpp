@@ -1,4 +1,4 @@
-// Developer scene 101: every item model on a street, then the bridge, a slope up, a raised
+// Developer scene 102: every item model on a street, then the bridge, a slope up, a raised
 // street and a slope down, with the camera at one of a few spots chosen by
 // RUNNER_GALLERY_SPOT (0 to 8), for screenshots of the models as the runner sees them.
 #include "src/screens/model_gallery.h"

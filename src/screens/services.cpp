@@ -25,8 +25,11 @@ void CSVDataHolder::Awake() {
         RemoveSurplus(gameObject());
         return;
     }
-    data_ = std::make_unique<CSVData>();
-    data_->LoadAll();
+    data_ = CSVData::TakePreloaded();
+    if (!data_) {
+        data_ = std::make_unique<CSVData>();
+        data_->LoadAll();
+    }
     // A session on broken tables plays on what loaded, but must never write the player's
     // record: a run against partial tables could overwrite good progress.
     std::string failed;

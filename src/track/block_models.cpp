@@ -43,7 +43,7 @@ constexpr uint32_t kAwnings[] = {0xE53935, 0x1E88E5, 0x43A047, 0xFB8C00, 0x8E24A
 struct Kit {
     MeshPtr box = Mesh::Box();
     MeshPtr streetSlice, bridgeSlice, rampUp, rampDown, tree, lamp, lampGlow, tank, aircon, antenna, pier,
-        portal, facadeFloor, shopfront;
+        portal, facadeFloor, shopfront, towerSlice, towerFront, towerBack;
     std::vector<MeshPtr> facades;  // by floor count, on a face one unit long
     std::vector<MeshPtr> arch;     // the bridge arch's segments, both sides, with hangers
     std::map<uint32_t, std::shared_ptr<eng::Material>> mats;
@@ -168,11 +168,18 @@ MeshPtr Shopfront() {
 
 MeshPtr Tree() {
     MeshBuilder b;
-    b.Cylinder(0.14f, 1.8f, {0.0f, 0.9f, 0.0f}, 0x8A5A3C, Vec3(0.0f), 6);
-    b.Sphere(0.9f, {0.0f, 2.4f, 0.0f}, 0x4DB85A, {1.0f, 0.85f, 1.0f});
-    b.Sphere(0.55f, {0.25f, 3.05f, -0.1f}, 0x6CCB63);
-    b.Box({1.1f, 0.12f, 1.1f}, {0.0f, 0.06f, 0.0f}, 0x7A6A58);  // the tree pit
-    return b.Done("Tree");
+    auto tree = [&b](int around, int rings) {
+        b.Cylinder(0.14f, 1.8f, {0.0f, 0.9f, 0.0f}, 0x8A5A3C, Vec3(0.0f), 6);
+        b.Sphere(0.9f, {0.0f, 2.4f, 0.0f}, 0x4DB85A, {1.0f, 0.85f, 1.0f}, around, rings);
+        b.Sphere(0.55f, {0.25f, 3.05f, -0.1f}, 0x6CCB63, Vec3(1.0f), around, rings);
+        b.Box({1.1f, 0.12f, 1.1f}, {0.0f, 0.06f, 0.0f}, 0x7A6A58);  // the tree pit
+    };
+    tree(10, 7);
+    MeshPtr near = b.Done("Tree");
+    tree(7, 5);  // far along the street, in the fog, a crown needs fewer faces
+    near->lowDetail = b.Done("TreeFar");
+    near->lowDetailBeyond = 50.0f;
+    return near;
 }
 
 // Pole and arm of a street lamp on the +x side, reaching over the road towards -x.
@@ -401,6 +408,122 @@ GameObject* BuildSlope(Kit& k, bool up, Transform* parent) {
     return root;
 }
 
+
+// ---- the tall building ----
+// Street the whole length; the tower stands from z 30 to 100 and is 120 high. Its door faces
+// the runner at z 30; the elevator's cabin sits on the roof at the tower's front, opening
+// onto the roof run; the runner leaps off the roof's far edge and falls down the face at z 100.
+
+constexpr float kTowerLength = 124.9f, kTowerZ0 = 30.0f, kTowerZ1 = 100.0f, kTowerHalf = 9.0f, kTowerTop = 120.0f;
+constexpr uint32_t kTowerWall = 0x4C6FA8, kTowerGlass = 0x9FD8F5, kTowerTrim = 0xE8E2D6, kRoofDeck = 0x8E98A6,
+                   kCabinSteel = 0xC9CED6, kCabinFrame = 0x3B414C;
+
+MeshPtr TowerSlice() {
+    MeshBuilder b;
+    b.Box({kTowerHalf * 2.0f, kTowerTop, 5.0f}, {0.0f, kTowerTop * 0.5f, 2.5f}, kTowerWall);
+    for (float y = 4.0f; y < kTowerTop - 3.0f; y += 4.0f)
+        for (float s : {-1.0f, 1.0f}) b.Box({0.06f, 2.4f, 4.2f}, {s * (kTowerHalf + 0.03f), y, 2.5f}, kTowerGlass);
+    // Roof deck with the three lanes painted, and a low wall on each side.
+    b.Box({kTowerHalf * 2.0f, 0.1f, 5.0f}, {0.0f, kTowerTop + 0.05f, 2.5f}, kRoofDeck);
+    for (float x : {-2.7f, -0.9f, 0.9f, 2.7f}) b.Box({0.1f, 0.02f, 2.5f}, {x, kTowerTop + 0.11f, 1.25f}, kPaint);
+    for (float s : {-1.0f, 1.0f}) b.Box({0.5f, 1.1f, 5.0f}, {s * (kTowerHalf - 0.25f), kTowerTop + 0.55f, 2.5f}, kTowerTrim);
+    return b.Done("TowerSlice");
+}
+
+// A face across the tower: rows of windows, floor ledges; the front one has the door.
+MeshPtr TowerFace(bool front) {
+    MeshBuilder b;
+    float dir = front ? -1.0f : 1.0f;
+    for (float y = 4.0f; y < kTowerTop - 3.0f; y += 4.0f) {
+        if (front && y < 6.0f) continue;
+        for (float x = -7.5f; x <= 7.6f; x += 3.0f) b.Box({2.2f, 2.4f, 0.06f}, {x, y, dir * 0.03f}, kTowerGlass);
+        if (y > 5.0f) b.Box({kTowerHalf * 2.0f + 0.4f, 0.25f, 0.5f}, {0.0f, y - 1.7f, dir * 0.25f}, kTowerTrim);
+    }
+    b.Box({kTowerHalf * 2.0f + 0.4f, 0.6f, 0.6f}, {0.0f, kTowerTop + 0.3f, dir * 0.3f}, kTowerTrim);  // the cornice
+    if (front) {
+        b.Box({3.4f, 4.2f, 0.1f}, {0.0f, 2.1f, -0.06f}, 0x23262E);                // the doorway
+        b.Box({4.2f, 0.35f, 0.3f}, {0.0f, 4.35f, -0.15f}, kTowerTrim);            // its lintel
+        b.Box({5.0f, 0.15f, 2.2f}, {0.0f, 4.7f, -1.1f}, 0xE53935);                // the canopy
+        b.Box({3.0f, 0.7f, 0.08f}, {0.0f, 5.6f, -0.08f}, 0xF6C445);               // the sign
+    }
+    return b.Done(front ? "TowerFront" : "TowerBack");
+}
+
+// The elevator's cabin on the roof: walls as thin boxes, so the cabin's own camera, inside,
+// sees them. Interior x -1.38..1.62, z 32..35.9; the door opening x -0.71..0.95.
+void ElevatorCabin(Kit& k, Transform* root) {
+    const float y0 = kTowerTop, cx = 0.121f;
+    GameObject* e = Node(root, "Elevator", {0.0f, 0.0f, 0.0f});
+    Transform* t = &e->transform();
+    auto wall = [&](const char* name, uint32_t hex, Vec3 c, Vec3 size) { Block(k, t, name, hex, c, size); };
+    wall("Back", kCabinSteel, {cx, y0 + 1.5f, 31.75f}, {3.5f, 3.0f, 0.5f});
+    wall("Left", kCabinSteel, {cx - 1.75f, y0 + 1.5f, 33.95f}, {0.25f, 3.0f, 4.3f});
+    wall("Right", kCabinSteel, {cx + 1.75f, y0 + 1.5f, 33.95f}, {0.25f, 3.0f, 4.3f});
+    wall("Ceiling", kTowerTrim, {cx, y0 + 3.15f, 33.95f}, {3.8f, 0.3f, 4.6f});
+    wall("FrontL", kTowerTrim, {cx - 1.28f, y0 + 1.5f, 36.05f}, {1.2f, 3.0f, 0.3f});
+    wall("FrontR", kTowerTrim, {cx + 1.28f, y0 + 1.5f, 36.05f}, {1.2f, 3.0f, 0.3f});
+    wall("Lintel", kTowerTrim, {cx, y0 + 2.75f, 36.05f}, {1.7f, 0.7f, 0.3f});
+    wall("Floor", 0x6B4A3A, {cx, y0 + 0.12f, 33.95f}, {3.3f, 0.04f, 3.9f});
+    wall("Rail", kCabinFrame, {cx - 1.58f, y0 + 1.0f, 33.6f}, {0.06f, 0.06f, 2.8f});
+    wall("Rail", kCabinFrame, {cx + 1.58f, y0 + 1.0f, 33.6f}, {0.06f, 0.06f, 2.8f});
+    wall("Panel", kCabinFrame, {cx + 0.12f, y0 + 2.62f, 35.86f}, {0.95f, 0.32f, 0.04f});
+    Block(k, t, "CeilingLamp", 0xFFF6D8, {cx, y0 + 2.98f, 33.9f}, {1.6f, 0.04f, 1.6f})->GetComponent<eng::MeshRenderer>()->material =
+        model_kit::Glow();
+    for (const char* name : {"LeftDoor", "RightDoor"}) {
+        bool left = name[0] == 'L';
+        GameObject* d = Node(t, name, {left ? -0.295f : 0.5369f, y0, 35.82f});
+        Block(k, &d->transform(), "Panel", 0xDDE3EA, {0.0f, 1.2f, 0.0f}, {0.85f, 2.4f, 0.05f});
+        Block(k, &d->transform(), "Edge", kCabinFrame, {left ? 0.41f : -0.41f, 1.2f, -0.03f}, {0.03f, 2.4f, 0.02f});
+    }
+    for (int i = 0; i < 2; ++i) {
+        GameObject* l = Block(k, t, i == 0 ? "Light0" : "Light1", 0xFFFFFF, {cx - 0.15f + 0.55f * static_cast<float>(i), y0 + 2.62f, 35.82f},
+                              {0.2f, 0.2f, 0.03f});
+        l->GetComponent<eng::MeshRenderer>()->material = eng::Material::Make("ElevatorLight", model_kit::Rgb(0x40332E), true);
+    }
+    GameObject* cam = Node(t, "ElevatorCamera", {cx, y0 + 2.5f, 32.15f});
+    cam->transform().SetLocalEulerAngles({13.0f, 0.0f, 0.0f});
+    Node(t, "PlayerStartPos", {0.0f, y0, 32.6f});
+    Node(t, "PlayerPos", {0.0f, y0, 34.4f});
+    // The cabin's box seen from the roof.
+    Block(k, root, "Penthouse", kTowerTrim, {cx, y0 + 3.6f, 33.9f}, {4.4f, 0.6f, 4.9f});
+}
+
+GameObject* BuildTallBuilding(Kit& k, Transform* parent) {
+    GameObject* root = GameObject::Create("HighBuilding", parent);
+    Transform* t = &root->transform();
+    int slices = static_cast<int>(std::ceil(kTowerLength / kSlice - 1e-4f));
+    float len = kTowerLength / static_cast<float>(slices);
+    for (int i = 0; i < slices; ++i) {
+        GameObject* s = Node(t, "Street", {0.0f, 0.0f, len * static_cast<float>(i)}, k.streetSlice);
+        s->transform().SetLocalScale({1.0f, 1.0f, len / kSlice});
+    }
+    for (float z = kTowerZ0; z < kTowerZ1 - 0.1f; z += 5.0f) Node(t, "Tower", {0.0f, 0.0f, z}, k.towerSlice);
+    Node(t, "TowerFront", {0.0f, 0.0f, kTowerZ0}, k.towerFront);
+    Node(t, "TowerBack", {0.0f, 0.0f, kTowerZ1}, k.towerBack);
+    eng::Rng rng(0x70E3u);
+    for (float side : {-1.0f, 1.0f}) {
+        for (float z = 0.5f; z < kTowerZ0 - 6.0f; z += 9.0f) Building(k, t, side, z, {rng.Range(5.5f, 8.0f), rng.Range(9.0f, 20.0f), 8.0f}, rng);
+        for (float z = kTowerZ1 + 4.5f; z < kTowerLength - 6.0f; z += 9.0f)
+            Building(k, t, side, z, {rng.Range(5.5f, 8.0f), rng.Range(7.0f, 16.0f), 8.0f}, rng);
+    }
+    StreetFurniture(k, t, kTowerZ0 - 2.0f, 1);
+    ElevatorCabin(k, t);
+    for (float x : {-6.2f, 6.2f}) Node(t, "RoofTop", {x, kTowerTop + 0.1f, 50.0f + x}, k.tank);
+    for (float z : {62.0f, 80.0f}) Node(t, "RoofTop", {-6.0f, kTowerTop + 0.1f, z}, k.aircon);
+    Node(t, "RoofTop", {6.5f, kTowerTop + 0.1f, 90.0f}, k.antenna);
+    // Anchors of building mode.
+    Node(t, "PlayerInPos", {0.0f, 0.0f, kTowerZ0});
+    Node(t, "PlayerOutPos", {0.0f, kTowerTop, 37.2f});
+    Node(t, "BuildingTopItemRoot", {0.0f, kTowerTop, 38.0f});
+    Node(t, "PlayerJump", {0.0f, kTowerTop, kTowerZ1 - 0.4f});
+    Node(t, "CamJump", {0.0f, kTowerTop, kTowerZ1 - 0.4f});
+    // The fall pattern's z runs down the face, its y out of it, towards the falling runner.
+    GameObject* fall = Node(t, "FallItemRoot", {0.0f, kTowerTop - 2.6f, kTowerZ1 + 3.3f});
+    fall->transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+    Node(t, "CamFloor", {0.0f, 0.0f, kTowerZ1 + 3.8f});
+    return root;
+}
+
 struct StreetLayout {
     const char* name;
     float length;
@@ -426,6 +549,9 @@ void RegisterBlockModels() {
     k->pier = Pier();
     k->portal = Portal();
     k->shopfront = Shopfront();
+    k->towerSlice = TowerSlice();
+    k->towerFront = TowerFace(true);
+    k->towerBack = TowerFace(false);
     for (int f = 0; f <= 8; ++f) k->facades.push_back(Facade(f));
     for (int s = 0; s < kArchSegments; ++s) k->arch.push_back(ArchSegment(s));
 
@@ -438,5 +564,6 @@ void RegisterBlockModels() {
     }
     eng::Resources::RegisterTemplate("Model/Bridge", [k](Transform* parent) { return BuildBridge(*k, parent); });
     eng::Resources::RegisterTemplate("Model/SlopeUp", [k](Transform* parent) { return BuildSlope(*k, true, parent); });
+    eng::Resources::RegisterTemplate("Model/HighBuilding", [k](Transform* parent) { return BuildTallBuilding(*k, parent); });
     eng::Resources::RegisterTemplate("Model/SlopeDown", [k](Transform* parent) { return BuildSlope(*k, false, parent); });
 }

@@ -13,7 +13,8 @@
 #include "src/items/track_keep.h"
 #include "src/run/global_data.h"
 #include "src/run/quality_manager.h"
-#include "src/track/track_fallbacks.h"
+#include "src/modes/building_mode_mgr.h"
+#include "src/track/data_manager.h"
 
 namespace {
 std::string BlockPath(int i) { return fmt::format("Block/{}", i); }
@@ -23,6 +24,7 @@ eng::GameObject* BuildBlock(const BlockDef& b, eng::Transform* parent) {
     if (!b.model.empty())
         if (const eng::Template* t = eng::Resources::Load(b.model)) eng::Instantiate(t, &root->transform());
     AddVolumes(root, b.volumes, ItemName::MaxItem);
+    if (b.type == BuildingType::HighBuilding) root->AddComponent<TowerRig>();
     auto* building = root->AddComponent<Building>();
     building->length = b.length;
     building->index = b.index;
@@ -46,7 +48,7 @@ void BuildingController::Awake() {
         trace->AddField(this, "blocks", [this](eng::TraceOut& o) { o.Int(LaidCount()); });
         trace->AddField(this, "blockMisses", [this](eng::TraceOut& o) { o.Int(PoolMisses()); });
     }
-    if (GlobalData::startGameMode == GameMode::FLy && track_fallbacks::kFlyModeReady) {
+    if (GlobalData::startGameMode == GameMode::FLy) {
         SetEnabled(false);
         return;
     }
@@ -57,10 +59,17 @@ void BuildingController::Awake() {
     RegisterBlockTemplates(catalog_);
     bool low = QualityManager::CurrentQuality() <= Quality::Low;
     for (size_t i = 0; i < catalog_.blocks.size(); ++i) {
-        // Weak devices never get bridges or slopes, so their blocks are not made.
-        if (low && i >= static_cast<size_t>(BuildingType::Bridge)) break;
-        const eng::Template* t = eng::Resources::Load(BlockPath(static_cast<int>(i)));
-        if (!t) break;
+        // Weak devices never get bridges or slopes, so their blocks are not made; the tower
+        // only when the level asks for it (its mission would be out of reach otherwise).
+        BuildingType type = catalog_.blocks[i].type;
+        bool skip = low && type != BuildingType::CityBuilding && !(type == BuildingType::HighBuilding && DataManager::LevelAsksForTower());
+        const eng::Template* t = skip ? nullptr : eng::Resources::Load(BlockPath(static_cast<int>(i)));
+        if (!t) {
+            buildingTemplates.push_back(nullptr);
+            buildingPoolSize.push_back(0);
+            pools_.push_back(nullptr);
+            continue;
+        }
         buildingTemplates.push_back(t);
         buildingPoolSize.push_back(catalog_.blocks[i].pool);
         pools_.push_back(std::make_unique<ItemPool>(t, catalog_.blocks[i].pool));
@@ -110,6 +119,11 @@ void BuildingController::TryAddBuilding() {
 void BuildingController::Lay(int idx) {
     if (idx >= static_cast<int>(pools_.size())) {
         eng::Log::Error("Error: {} >= {}", idx, pools_.size());
+        return;
+    }
+    if (!pools_[static_cast<size_t>(idx)]) {
+        eng::Log::Error("Error: block {} is not made on this device", idx);
+        nextBuildingPos = modeEndPos;  // skip the segment's blocks rather than retry each frame
         return;
     }
     eng::GameObject* go = pools_[static_cast<size_t>(idx)]->GetOne();
@@ -176,7 +190,8 @@ bool BuildingController::TryRemoveBuilding() {
     Building* b = activeBuildingQueue.Dequeue().get();
     if (b) {
         int pool = b->index + static_cast<int>(b->type);
-        if (pool >= static_cast<int>(pools_.size())) eng::Log::Error("Error : {} >= {}", pool, pools_.size());
+        if (pool >= static_cast<int>(pools_.size()) || !pools_[static_cast<size_t>(pool)])
+            eng::Log::Error("Error : {} >= {}", pool, pools_.size());
         else pools_[static_cast<size_t>(pool)]->Destory(&b->gameObject());
     }
     if (activeBuildingQueue.Count() > 0) ComputeRemovePos();
@@ -196,7 +211,7 @@ void BuildingController::Clear() {
         Building* b = activeBuildingQueue.Dequeue().get();
         if (!b) continue;
         int pool = b->index + static_cast<int>(b->type);
-        if (pool < static_cast<int>(pools_.size())) pools_[static_cast<size_t>(pool)]->Destory(&b->gameObject());
+        if (pool < static_cast<int>(pools_.size()) && pools_[static_cast<size_t>(pool)]) pools_[static_cast<size_t>(pool)]->Destory(&b->gameObject());
     }
     modeEndPos = 0.0f;
     nextBuildingPos = 0.0f;

@@ -41,6 +41,17 @@ std::vector<int> DataManager::GetAvailableMode() const {
     return {};
 }
 
+bool DataManager::LevelAsksForTower() {
+    const CSVData* data = CSVData::instance;
+    int row = GlobalData::SelectedLevelIndex - 1;
+    if (GlobalData::startGameMode == GameMode::EndlessMode || !data || !data->missionData || row < 0 ||
+        row >= static_cast<int>(data->missionData->size()))
+        return false;
+    const MissionData& m = (*data->missionData)[static_cast<size_t>(row)];
+    constexpr int kBuildingMission = 3;
+    return m.mission1 == kBuildingMission || m.mission2 == kBuildingMission || m.mission3 == kBuildingMission;
+}
+
 const ItemPattern* DataManager::Pick(const std::vector<ItemPattern>& list, int select, const char* errorText) {
     if (list.empty()) return nullptr;
     if (!testMode) return &list[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(list.size())))];

@@ -25,6 +25,8 @@ public:
 
     // The mode list of this run: the test list, the endless list, or the selected level's.
     std::vector<int> GetAvailableMode() const;
+    // The level run has a tower mission: on Low quality its towers are laid all the same.
+    static bool LevelAsksForTower();
     const ItemPattern* GetBridge();
     const ItemPattern* GetBuildingFall();
     const ItemPattern* GetBuildingTop();

@@ -18,11 +18,10 @@
 #include "src/track/building_controller.h"
 #include "src/track/data_manager.h"
 #include "src/track/item_pattern.h"
-#include "src/track/track_fallbacks.h"
 #include "src/track/world_shift.h"
 
 namespace {
-bool FlyingLevel() { return GlobalData::startGameMode == GameMode::FLy && track_fallbacks::kFlyModeReady; }
+bool FlyingLevel() { return GlobalData::startGameMode == GameMode::FLy; }
 float FlyItemHeight() { return FlyModeManager::ItemHeight(); }
 }  // namespace
 
@@ -74,7 +73,11 @@ bool SceneManager::RunnerSprints() const { return pc && pc->fsm.CurrentStateID()
 void SceneManager::Update() {
     if (pc) world_shift::ShiftIfFar(engine(), pc->transform().position().z);
     if (buildingMode) return;
-    if (CameraZ() > checkModeEndPos && currentMode != GlobalDefine::HighBuildingModeID) {
+    // The segment after the tower was set during this frame: its blocks go down before the
+    // next one may replace it.
+    bool resumed = resumedFromTower_;
+    resumedFromTower_ = false;
+    if (!resumed && CameraZ() > checkModeEndPos && currentMode != GlobalDefine::HighBuildingModeID) {
         basePos.z += modeLength;
         SetMode(GetNextModeID(), false);
     }
@@ -126,26 +129,12 @@ SceneManager::ModeInfo SceneManager::LookUp(int mode) const {
     return m;
 }
 
-int SceneManager::SubstituteFallback(int mode) {
-    if (mode == GlobalDefine::HighBuildingModeID && !track_fallbacks::kBuildingModeReady) {
-        if (!warnedBuilding_) eng::Log::Warning("Building mode is not available: the tall building is laid as street");
-        warnedBuilding_ = true;
-        return 1;
-    }
-    if (mode >= 200 && mode <= 298 && !track_fallbacks::kFlyModeReady) {
-        if (!warnedFly_) eng::Log::Warning("Fly mode is not available: flight segments are laid as street");
-        warnedFly_ = true;
-        int running = DataManager::instance ? static_cast<int>(DataManager::instance->library.runningModes.size()) : 0;
-        return running > 0 ? (mode - 200) % running + 1 : 1;
-    }
-    return mode;
-}
-
 void SceneManager::SetMode(int mode, bool isFirst) {
-    currentMode = SubstituteFallback(mode);
+    currentMode = mode;
+    // Weak devices get no bridge, slope or tower; a level that asks for a tower keeps it.
     if (QualityManager::CurrentQuality() == Quality::Low &&
         (currentMode == GlobalDefine::BridgeModeID || currentMode == GlobalDefine::SlopeModeID ||
-         currentMode == GlobalDefine::HighBuildingModeID))
+         (currentMode == GlobalDefine::HighBuildingModeID && !DataManager::LevelAsksForTower())))
         currentMode = 1;
     ModeInfo m = LookUp(currentMode);
     if (m.known) modeLength = m.length;  // an unknown id keeps the previous length, and stays empty
@@ -247,6 +236,7 @@ void SceneManager::FinishFallBuilding() {
     eng::Shader::SetGlobalFloat("OffsetOn", 1.0f);
     basePos.z += modeLength;
     SetMode(GetNextModeID(), false);
+    resumedFromTower_ = true;
 }
 
 void SceneManager::StartFlyMode() {

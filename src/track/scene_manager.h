@@ -92,12 +92,10 @@ public:
     static constexpr float kCourseMargin = 30.0f;
 
 private:
-    int SubstituteFallback(int mode);
     float CameraZ() const;
     bool RunnerSprints() const;
-    bool warnedBuilding_ = false;
-    bool warnedFly_ = false;
     bool warnedDraw_ = false;
+    bool resumedFromTower_ = false;
     float courseEnd_ = 0.0f;
     bool courseDone_ = false;
 };

@@ -6,6 +6,9 @@
 #include "src/camera/camera_controller.h"
 #include "src/items/game_item_manager.h"
 #include "src/items/movers.h"
+#include "src/modes/building_mode_mgr.h"
+#include "src/modes/fly_mode_manager.h"
+#include "src/modes/player_building_state.h"
 #include "src/player/player_controller.h"
 #include "src/player/player_state.h"
 #include "src/run/game_controller.h"
@@ -40,6 +43,8 @@ void Shift(eng::Engine& e, float dz) {
     if (GameItemManager* m = GameItemManager::instance) m->OnWorldShift(dz);
     if (BuildingController* b = BuildingController::instance) b->OnWorldShift(dz);
     if (CameraController* c = CameraController::instance) c->OnWorldShift(dz);
+    if (FlyModeManager* f = FlyModeManager::instance()) f->OnWorldShift(dz);
+    PlayerBuildingState::OnWorldShift(dz);
     if (GameController* gc = GameController::instance) {
         if (PlayerState* ps = gc->playerState) ps->nextDistance -= dz;
         if (PlayerController* pc = gc->playerController) {

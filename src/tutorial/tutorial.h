@@ -7,6 +7,8 @@
 class Tutorial : public eng::Component {
 public:
     static inline Tutorial* instance = nullptr;
+    // A drone shot happened since the flag was last cleared (the shooting lesson waits for it).
+    static inline bool hasShoot = false;
 
     int deaths = 0;  // deaths seen in this tutorial run
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/core/log.h"
+#include "engine/core/parallel.h"
 
 namespace art {
 
@@ -113,14 +114,19 @@ std::shared_ptr<eng::Atlas> Build() {
     art::AddItemSprites(defs);
     art::AddProgressSprites(defs);
     art::AddInterfaceSprites(defs);
-    auto atlas = std::make_shared<eng::Atlas>();
-    for (auto& d : defs) {
+    // Each sprite is drawn on its own image, so they are drawn side by side; they are packed
+    // in their listed order, so the atlas is the same whichever finished first.
+    std::vector<eng::Image> images(defs.size());
+    eng::ParallelFor(defs.size(), [&](size_t i) {
+        const art::SpriteDef& d = defs[i];
         eng::Image img(d.width, d.height);
         eng::Painter p(img);
         d.draw(p);
         if (d.outline) p.Outline(2.5f, eng::Vec4(0.12f, 0.08f, 0.16f, 0.9f));
-        atlas->Add(d.name, std::move(img), d.border);
-    }
+        images[i] = std::move(img);
+    });
+    auto atlas = std::make_shared<eng::Atlas>();
+    for (size_t i = 0; i < defs.size(); ++i) atlas->Add(defs[i].name, std::move(images[i]), defs[i].border);
     if (!atlas->Build(2048)) eng::Log::Error("Sprite atlas could not be packed");
     return atlas;
 }

@@ -272,3 +272,46 @@ TEST_F(AnimFixture, SamplePosesFromTheEnabledStatesWithoutAdvancing) {
     EXPECT_FLOAT_EQ(s->time, 0.5f);
     EXPECT_NEAR(holder->transform().localPosition().z, 4.0f, 1e-4f);
 }
+
+// Curves find their targets once; a child that appears, leaves or is renamed later must still
+// be the one a path names, and a held rotation must stay put while another one turns.
+TEST_F(AnimFixture, CurvesFollowTheHierarchyAsItChangesAfterTheFirstPose) {
+    auto wave = Clip("Wave", 1.0f, WrapMode::Loop);
+    wave->AddEulerKey("Arm", 0.0f, {0, 0, 0});
+    wave->AddEulerKey("Arm", 1.0f, {0, 0, 60});
+    wave->AddEulerKey("Head", 0.0f, {0, 30, 0});  // one key: held
+    wave->AddPositionKey("Arm/Hand", 0.0f, {0, 1, 0});
+    anim->Play("Wave");
+    Steps(2);  // bound with no Arm and no Head: nothing to move yet
+
+    GameObject* arm = engine.CreateObject("Arm", &holder->transform());
+    GameObject* hand = engine.CreateObject("Hand", &arm->transform());
+    GameObject* other = engine.CreateObject("Other", &holder->transform());
+    Steps(30);
+    EXPECT_GT(arm->transform().localEulerAngles().z, 1.0f) << "a child added after the first pose is animated";
+    EXPECT_NEAR(hand->transform().localPosition().y, 1.0f, 1e-5f);
+
+    other->SetName("Head");
+    Steps(1);
+    EXPECT_NEAR(other->transform().localEulerAngles().y, 30.0f, 1e-3f) << "a renamed child takes its new path";
+    other->transform().SetLocalRotation(Quat(1, 0, 0, 0));
+    Steps(1);
+    EXPECT_NEAR(other->transform().localEulerAngles().y, 30.0f, 1e-3f) << "a held rotation is posed every frame";
+
+    arm->SetName("Spare");
+    Steps(1);
+    Vec3 frozen = arm->transform().localEulerAngles();
+    Steps(10);
+    EXPECT_EQ(arm->transform().localEulerAngles(), frozen) << "a child renamed away is no longer animated";
+
+    hand->transform().SetParent(&other->transform(), false);
+    hand->transform().SetLocalPosition({0, 0, 0});
+    GameObject* arm2 = engine.CreateObject("Arm", &holder->transform());
+    GameObject* hand2 = engine.CreateObject("Hand", &arm2->transform());
+    Steps(1);
+    EXPECT_EQ(hand->transform().localPosition(), Vec3(0.0f)) << "a child moved away is no longer animated";
+    EXPECT_NEAR(hand2->transform().localPosition().y, 1.0f, 1e-5f);
+    GameObject::Destroy(arm2);
+    Steps(3);  // the destroyed target is dropped, not written through
+    EXPECT_GT(arm->transform().localEulerAngles().z, -1.0f);
+}

@@ -15,6 +15,7 @@
 #include "engine/platform/gl_shaders.h"
 #include "engine/platform/input_mapper.h"
 #include "engine/platform/platform.h"
+#include "engine/render/render.h"
 #ifdef RUNNER_HAVE_ENG_UI
 #include "engine/ui/ui.h"
 #endif
@@ -278,6 +279,83 @@ TEST(DesktopPlatform, OffscreenScreenshotShowsSkyAndRoad) {
     EXPECT_LT(std::abs(road.b - road.g), 40);
     EXPECT_GT(road.g, 60);
     EXPECT_LT(road.g, 170);
+    stbi_image_free(px);
+}
+#endif
+
+#ifdef RUNNER_HAVE_ENG_UI
+// A UI texture can show what a camera drew into a render texture, and it stacks with the other
+// widgets by panel depth: a panel above covers it.
+TEST(DesktopPlatform, AUITextureShowsARenderTextureUnderAHigherPanel) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const std::string path = testing::TempDir() + "runner_target_shot.png";
+    std::remove(path.c_str());
+    Engine e;
+    InputSystem input(e);
+    AudioMixer mixer(e);
+    UISystem ui(e);
+    auto picture = std::make_shared<RenderTexture>();
+    picture->width = picture->height = 128;
+    Texture view;
+    view.width = view.height = 128;
+    view.renderTarget = picture->uid;
+    e.scenes().Register(0, "Target", [&](Engine&) {
+        // Far from anything the screen sees: a red box before a camera that draws into the picture.
+        GameObject* stage = GameObject::Create("Stage");
+        stage->transform().SetPosition({0, -500, 0});
+        auto* cam = stage->AddComponent<Camera>();
+        cam->targetTexture = picture;
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = {0, 0, 0, 0};
+        GameObject* box = GameObject::Create("Box", &stage->transform());
+        box->transform().SetLocalPosition({0, 0, 3});
+        box->AddComponent<MeshRenderer>(Mesh::Box({1, 1, 1}), Material::Make("Red", {1, 0, 0, 1}, true));
+        GameObject* root = GameObject::Create("UI Root");
+        auto* low = GameObject::Create("Low", &root->transform())->AddComponent<UIPanel>();
+        low->depth = 10;
+        auto* tex = GameObject::Create("Picture", &low->transform())->AddComponent<UITexture>();
+        tex->mainTexture = &view;
+        tex->uvRect = {0, 1, 1, 0};
+        tex->width = tex->height = 600;
+        auto* high = GameObject::Create("High", &root->transform())->AddComponent<UIPanel>();
+        high->depth = 20;
+        auto* cover = GameObject::Create("Cover", &high->transform())->AddComponent<UITexture>();
+        cover->color = {0, 0, 1, 1};
+        cover->width = cover->height = 120;
+        cover->transform().SetLocalPosition({0, -200, 0});
+    });
+    auto platform = MakeDesktopPlatform(e, input, mixer);
+    ASSERT_NE(platform, nullptr);
+    PlatformConfig cfg;
+    cfg.screenshotPath = path;
+    cfg.screenshotFrame = 3;
+    std::string err;
+    if (!platform->Open(cfg, err)) {
+        ASSERT_EQ(err.find("renderer failed"), std::string::npos) << err;
+        GTEST_SKIP() << "no OpenGL context here: " << err;
+    }
+    e.scenes().LoadScene(0);
+    for (int i = 0; i < 10 && !e.quitRequested(); ++i) e.Step();
+    int w = 0, h = 0, n = 0;
+    stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr) << "no PNG at " << path;
+    struct Rgb {
+        int r, g, b;
+    };
+    auto at = [&](int x, int y) {  // y from the top, as the PNG runs
+        const stbi_uc* p = px + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+        return Rgb{p[0], p[1], p[2]};
+    };
+    Rgb mid = at(w / 2, h / 2);  // the box, seen through the picture
+    EXPECT_GT(mid.r, 200);
+    EXPECT_LT(mid.g + mid.b, 40);
+    Rgb edge = at(w / 2 - 200, h / 2 - 200);  // inside the picture, beside the box: cleared to nothing
+    EXPECT_LT(edge.r + edge.g + edge.b, 40) << edge.r << "," << edge.g << "," << edge.b;
+    int coverY = h / 2 + static_cast<int>(200.0f * static_cast<float>(h) / 1280.0f);
+    Rgb covered = at(w / 2, coverY);  // the higher panel draws over the picture
+    EXPECT_GT(covered.b, 200);
+    EXPECT_LT(covered.r, 40);
     stbi_image_free(px);
 }
 #endif

@@ -448,3 +448,38 @@ TEST(RenderList, TextureCameraHasNoBend) {
     EXPECT_EQ(list.bend, 0.0f);
     EXPECT_EQ(list.viewport.w, 256.0f);
 }
+
+TEST(RenderList, FarCopiesDrawTheLowDetailMeshOnScreenOnly) {
+    CameraRig rig(200.0f);
+    auto coin = Mesh::Cylinder(0.5f, 0.1f, 16);
+    auto far = std::shared_ptr<const Mesh>(Mesh::Cylinder(0.5f, 0.1f, 6));
+    coin->lowDetail = far;
+    coin->lowDetailBeyond = 40.0f;
+    auto gold = Material::Make("Gold", Vec4(1, 0.8f, 0, 1));
+    struct Case {
+        float z;
+        bool low;
+    } cases[] = {{10.0f, false}, {39.0f, false}, {41.0f, true}, {120.0f, true}};
+    for (const Case& c : cases) rig.Put(coin, gold, {0, 0, c.z});
+    auto empty = std::make_shared<Mesh>();
+    auto odd = Mesh::Box();
+    odd->lowDetail = empty;  // a stand-in with nothing in it is never drawn instead
+    odd->lowDetailBeyond = 1.0f;
+    rig.Put(odd, gold, {0, 0, 60.0f});
+
+    RenderList list;
+    list.Build(*rig.cam, 540, 960);
+    size_t nearCount = 0, farCount = 0, boxCount = 0;
+    for (const RenderBatch& b : list.batches()) {
+        if (b.mesh == coin.get()) nearCount += b.count;
+        if (b.mesh == far.get()) farCount += b.count;
+        if (b.mesh == odd.get()) boxCount += b.count;
+    }
+    EXPECT_EQ(nearCount, 2u);
+    EXPECT_EQ(farCount, 2u);
+    EXPECT_EQ(boxCount, 1u);
+
+    rig.cam->targetTexture = std::make_shared<RenderTexture>();  // a picture of its own: full detail
+    list.Build(*rig.cam, 540, 960);
+    for (const RenderBatch& b : list.batches()) EXPECT_NE(b.mesh, far.get());
+}

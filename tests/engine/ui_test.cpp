@@ -340,6 +340,29 @@ TEST_F(UIFixture, LabelsMeasureWrapAndAlign) {
     EXPECT_FALSE(ui.canvas().quads().empty());
 }
 
+TEST_F(UIFixture, WrappedLinesIgnoreSpacesAtTheirEnds) {
+    if (!ui::LoadFonts()) GTEST_SKIP() << "DejaVu fonts not installed";
+    auto* plain = GameObject::Create("Plain", &root->transform())->AddComponent<UILabel>();
+    auto* padded = GameObject::Create("Padded", &root->transform())->AddComponent<UILabel>();
+    for (UILabel* l : {plain, padded}) {
+        l->overflow = UIOverflow::ResizeHeight;
+        l->width = 400;
+        l->fontSize = 32;
+    }
+    plain->text = "Would you like to";
+    padded->text = "       Would you like to          ";
+    EXPECT_EQ(padded->lineCount(), 1);
+    // Centred, the padded line sits where the plain one does.
+    EXPECT_FLOAT_EQ(padded->printedSize().x, plain->printedSize().x);
+    // A run of spaces at a break belongs to neither line.
+    plain->text = "rate us 5 stars on the";
+    float second = plain->printedSize().x;
+    plain->text = "Would you like to";
+    padded->text = "       Would you like to           rate us 5 stars on the";
+    EXPECT_EQ(padded->lineCount(), 2);
+    EXPECT_FLOAT_EQ(padded->printedSize().x, std::max(second, plain->printedSize().x));
+}
+
 TEST_F(UIFixture, LayoutsBuildTreesAndReportBadInput) {
     const char* json = R"({"name": "View", "panel": {"depth": 20}, "children": [
         {"name": "Bg", "sprite": {"name": "white", "width": 300, "height": 200, "type": "sliced"}},

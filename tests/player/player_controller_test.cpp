@@ -200,7 +200,7 @@ TEST_F(RunnerTest, FlightPickupIsRefusedDuringAHeadStartButStillScores) {
     pc->fsm.SetCurrentState(StateID::Rock);
     pc->invincible(false);
     state->GetItem(BoostType::FlyMode, nullptr);
-    EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "Fly mode is not available in this build"));
+    EXPECT_EQ(pc->fsm.CurrentStateID(), StateID::Fly) << "off the head start, the pickup flies";
 }
 
 TEST_F(RunnerTest, DroneFollowsAtGroundHeightAndCountsItsShots) {

@@ -32,14 +32,23 @@ TEST_F(RunnerTest, LandingFromTheRoofPicksLaneAndGroundHeight) {
 TEST_F(RunnerTest, RoofFallStopsAtTheFloorHeight) {
     StopDriving();  // the building state drives the fall; no ground state may move the runner
     BuildingModeMgr* mgr = engine.CreateObject("BuildingModeMgr")->AddComponent<BuildingModeMgr>();
-    runner->transform().SetPosition({1.0f, 9.0f, 50.0f});
-    for (int i = 0; i < 60; ++i) {
-        pc->Fall();
-        engine.Step();
+    struct {
+        bool raised;
+        float floor;
+    } const cases[] = {{false, 8.3f}, {true, 21.58f}};
+    for (const auto& c : cases) {
+        PlayerController::trackIsRaised = [raised = c.raised] { return raised; };
+        runner->transform().SetPosition({1.0f, c.floor + 10.0f, 50.0f});
+        for (int i = 0; i < 60; ++i) {
+            pc->Fall();
+            engine.Step();
+        }
+        EXPECT_NEAR(mgr->StartFloorHeight(), c.floor, 1e-4f);
+        EXPECT_NEAR(Y(), c.floor - 0.001f, 1e-4f);
+        EXPECT_LT(X(), 1.0f) << "no tilt: drawn back to the middle";
+        EXPECT_TRUE(anim->IsPlay(AnimationType::Fall));
     }
-    EXPECT_NEAR(Y(), mgr->StartFloorHeight() - 0.001f, 1e-4f);
-    EXPECT_LT(X(), 1.0f) << "no tilt: drawn back to the middle";
-    EXPECT_TRUE(anim->IsPlay(AnimationType::Fall));
+    PlayerController::trackIsRaised = nullptr;
 }
 
 TEST_F(RunnerTest, ReviveDuringTheRoofFallEndsBuildingMode) {

@@ -12,6 +12,7 @@
 #include "run_test_support.h"
 #include "src/run/run_look.h"
 #include "src/screens/scenes.h"
+#include "src/ui/window_view.h"
 
 namespace {
 class ScenePath : public RunTest {
@@ -60,7 +61,8 @@ protected:
 TEST_F(ScenePath, PlayFromTheMenuLeadsToARunWithItsRoadInView) {
     engine.scenes().LoadScene(0);
     Steps(60);
-    ASSERT_EQ(eng::Shader::GetGlobalFloat("OffsetOn"), 1.0f);  // the menu street bends too
+    // The menu switches the run's bend off, whatever its own street's look asked for.
+    ASSERT_EQ(eng::Shader::GetGlobalFloat("OffsetOn", -1.0f), 0.0f);
     Tap("Button");
     ASSERT_EQ(engine.scenes().activeSceneIndex(), 2);
     EXPECT_EQ(eng::Shader::GetGlobalFloat("OffsetOn", -1.0f), 0.0f);
@@ -100,6 +102,88 @@ TEST_F(ScenePath, PlayFromTheMenuLeadsToARunWithItsRoadInView) {
                              [](const eng::RenderBatch& b) { return b.mesh->name == "StreetSlice"; });
     ASSERT_NE(road, list.batches().end());
     EXPECT_GE(road->count, 3u);
+}
+
+// Ends the run of the loaded run scene as lost and waits for the results.
+class RunEnd : public ScenePath {
+protected:
+    void SetUp() override {
+        ScenePath::SetUp();
+        eng::ui::RegisterLayoutLoader();
+        SetLevel(3, LevelRow(8, 900000, 8, 900001, 8, 900002));
+        GlobalData::SelectedLevelIndex = 3;
+    }
+    WindowBase* ToResults() {
+        engine.scenes().LoadScene(1);
+        Steps(240);
+        GameController* gc = GameController::instance;
+        EXPECT_NE(gc, nullptr);
+        if (!gc) return nullptr;
+        gc->GameOver(false);
+        engine.Step();
+        UIManager* ui = UIManager::instance();
+        return ui && ui->currentWin == ui->resultWin ? ui->resultWin : nullptr;
+    }
+    void Press(WindowBase* win, const char* part) {
+        ASSERT_NE(win, nullptr);
+        ASSERT_NE(win->view, nullptr);
+        eng::GameObject* go = win->view->FindPart(part);
+        ASSERT_NE(go, nullptr) << part;
+        auto* target = go->GetComponent<eng::UIEventTarget>();
+        ASSERT_NE(target, nullptr);
+        eng::Vec2 c[4];
+        target->ScreenCorners(c);
+        eng::Vec2 mid = (c[0] + c[2]) * 0.5f;
+        input.Push({eng::InputEvent::Kind::Down, 0, mid.x, mid.y});
+        engine.Step();
+        input.Push({eng::InputEvent::Kind::Up, 0, mid.x, mid.y});
+        engine.Step();
+    }
+};
+
+TEST_F(RunEnd, MenuFromTheResultsLandsInAFlatMenu) {
+    Press(ToResults(), "menuBt");
+    EXPECT_EQ(engine.scenes().activeSceneIndex(), 0);
+    Steps(5);
+    EXPECT_EQ(eng::Shader::GetGlobalFloat("OffsetOn", -1.0f), 0.0f);  // the run's bend is off
+    // And the menu works: its button starts the next run through the loading scene.
+    Tap("Button");
+    EXPECT_EQ(engine.scenes().activeSceneIndex(), 2);
+    for (int i = 0; i < 300 && engine.scenes().activeSceneIndex() != 1; ++i) engine.Step();
+    EXPECT_EQ(engine.scenes().activeSceneIndex(), 1);
+    EXPECT_EQ(eng::Shader::GetGlobalFloat("OffsetOn", -1.0f), RunLook().offsetOn);
+}
+
+TEST_F(RunEnd, RetryReloadsTheRunAtOnceAndNextGoesThroughTheLoadingScreen) {
+    int loads = engine.scenes().loadCount();
+    Press(ToResults(), "retryBt");
+    EXPECT_EQ(engine.scenes().activeSceneIndex(), 1);
+    EXPECT_EQ(engine.scenes().loadCount(), loads + 2);  // the first run, then straight into the next
+    Steps(300);
+    ASSERT_NE(GameController::instance, nullptr);
+    EXPECT_TRUE(GameController::instance->hasStart);
+    EXPECT_FALSE(GameController::instance->hasStopGame);
+
+    Press(ToResults(), "nextBt");
+    EXPECT_EQ(engine.scenes().activeSceneIndex(), 2);
+    EXPECT_TRUE(GlobalData::ShowLevel);
+    for (int i = 0; i < 300 && engine.scenes().activeSceneIndex() != 0; ++i) engine.Step();
+    EXPECT_EQ(engine.scenes().activeSceneIndex(), 0);
+}
+
+TEST_F(RunEnd, HomeFromThePauseWindowPassesThroughTheLoadingScreen) {
+    engine.scenes().LoadScene(1);
+    Steps(240);
+    input.Push({eng::InputEvent::Kind::Back});
+    Steps(3);
+    UIManager* ui = UIManager::instance();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_EQ(ui->currentWin, ui->pauseWin);
+    Press(ui->pauseWin, "homeBt");
+    EXPECT_EQ(engine.scenes().activeSceneIndex(), 2);
+    EXPECT_EQ(eng::Time::timeScale(), 1.0f);
+    for (int i = 0; i < 300 && engine.scenes().activeSceneIndex() != 0; ++i) engine.Step();
+    EXPECT_EQ(engine.scenes().activeSceneIndex(), 0);
 }
 
 }  // namespace

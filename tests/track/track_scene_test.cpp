@@ -157,9 +157,9 @@ TEST_F(TrackScene, EndlessDrawsNeverRepeatAndNeverOpenOnASlope) {
     std::vector<int> seq = Sequence(40);
     ASSERT_EQ(seq.size(), 40u);
     EXPECT_NE(seq.front(), 110);
+    EXPECT_NE(seq.front(), 120);
     for (size_t i = 1; i < seq.size(); ++i) EXPECT_NE(seq[i], seq[i - 1]) << "at " << i;
-    // The tall building is laid as street until building mode exists.
-    EXPECT_EQ(std::count(seq.begin(), seq.end(), 120), 0);
+    EXPECT_GT(std::count(seq.begin(), seq.end(), 120), 0);
     EXPECT_GT(std::count(seq.begin(), seq.end(), 110), 0);
 }
 

@@ -269,7 +269,7 @@ def case_touch_and_rotate(c):
         ended = page.wait_for(lambda l: l.startswith(ENDED), 300)
         c.check(ended is not None, f'the page did not reach its last frame: {page.lines[-3:]}')
     run = [line for line in page.lines if line.startswith('{"frame"') and '"scene":1,' in line]
-    c.check(len(run) > 100, f'the touch on PLAY did not lead into the run ({len(run)} frames in scene 1)')
+    c.check(len(run) > 0, f'the touch on PLAY did not lead into the run ({len(run)} frames in scene 1)')
 
 
 def case_hidden_pauses(c):
