@@ -1,8 +1,22 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and starts it. Without a display it plays a
-# scripted demo run headless and says how to play.
+# scripted demo run headless and says how to play. With --web it serves the browser build.
 set -euo pipefail
 cd "$(dirname "$0")"
+# --web: the browser build, served on 127.0.0.1 (the port is printed; the README says how a
+# phone opens it). Options after --web go to the server (--port N, --host ADDR).
+if [ "${1:-}" = "--web" ]; then
+  shift
+  tools/deps.sh --web
+  mkdir -p build
+  log=build/web-build.log
+  if ! { cmake --preset web && cmake --build --preset web; } >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "play.sh: the web build failed (log above, also in $log)" >&2
+    exit 1
+  fi
+  exec python3 tools/web_serve.py --dir build/web "$@"
+fi
 tools/deps.sh
 # The build says nothing unless it fails; then its whole log is shown.
 mkdir -p build

@@ -188,14 +188,17 @@ struct Systems {
 };
 
 // Art and sounds made in code: drawn and synthesised on other threads while the folders, the
-// engine and the window are set up, registered before the first scene asks for them.
+// engine and the window are set up, registered before the first scene asks for them. Where no
+// thread can be started (the browser build) they are made when first asked for.
+std::launch AsyncOrLater() {
+    return eng::CanStartThreads() ? std::launch::async : std::launch::deferred;
+}
 struct BuiltInContent {
 #if defined(RUNNER_HAVE_ENG_UI) && defined(RUNNER_HAVE_GAME_UI_ART)
-    std::future<std::shared_ptr<eng::Atlas>> atlas = std::async(std::launch::async, BuildSpriteAtlas);
+    std::future<std::shared_ptr<eng::Atlas>> atlas = std::async(AsyncOrLater(), BuildSpriteAtlas);
 #endif
 #ifdef RUNNER_HAVE_GAME_SOUNDS
-    std::future<std::vector<std::shared_ptr<eng::AudioClip>>> sounds =
-        std::async(std::launch::async, SynthesizeAllClips);
+    std::future<std::vector<std::shared_ptr<eng::AudioClip>>> sounds = std::async(AsyncOrLater(), SynthesizeAllClips);
 #endif
 };
 
@@ -288,9 +291,11 @@ int main(int argc, char** argv) {
     pc.benchmark = o.benchmark;
     pc.benchmarkJson = o.benchmark && o.json;
     pc.benchmarkFrames = o.frames;
+    pc.frames = o.frames;
     std::unique_ptr<eng::Platform> platform;
     if (!o.headless) {
-        platform = eng::MakeDesktopPlatform(engine, systems.input, systems.mixer);
+        platform = eng::MakeWebPlatform(engine, systems.input, systems.mixer);  // in a browser build
+        if (!platform) platform = eng::MakeDesktopPlatform(engine, systems.input, systems.mixer);
         if (!platform || !platform->Open(pc, err)) {
             std::fprintf(stderr, "runner: no window can be opened (%s); to play without a display run: runner --headless --frames 600 [--input FILE]\n",
                          platform ? err.c_str() : "this build has no desktop backend");
@@ -370,7 +375,10 @@ int main(int argc, char** argv) {
     engine.scenes().LoadScene(o.scene);
     uint64_t frames = o.frames ? o.frames : (o.headless ? 600 : 0);
     if (!o.screenshot.empty()) frames = pc.screenshotFrame + 1;
-    while (!engine.quitRequested() && !quitSignal && (frames == 0 || engine.time().frameCount < frames)) engine.Step();
+    while (!engine.quitRequested() && !quitSignal && (frames == 0 || engine.time().frameCount < frames)) {
+        engine.Step();
+        eng::AwaitNextFrame();  // a browser draws and takes input between frames
+    }
     if (quitSignal) eng::Log::Info("Quit on signal {}", static_cast<int>(quitSignal));
     engine.Quit();
     engine.Shutdown();  // while the systems the components talk to are still there

@@ -56,7 +56,7 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
     app.add_option("--dump-atlas", o.dumpAtlas, "Write the sprite atlas as a PNG to FILE and quit");
     app.add_flag("--benchmark", o.benchmark, "Print frames per second, frame-time median, p95 and p99, and per frame the draw calls, triangles, "
                  "instances and bytes uploaded when the run ends (each frame waits until the one before it is drawn; "
-                 "with --json: one JSON object)");
+                 "with --json: one JSON object; with --headless: the logic time per frame)");
     app.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
     app.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");

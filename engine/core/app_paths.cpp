@@ -111,7 +111,20 @@ bool Application::WriteFileAtomic(const std::string& path, const std::string& by
         fs::remove(tmp, ec);
         return false;
     }
+    MarkStorageChanged();
     return true;
+}
+
+namespace {
+bool storageChanged = false;
+}  // namespace
+
+void Application::MarkStorageChanged() { storageChanged = true; }
+
+bool Application::TakeStorageChanged() {
+    bool was = storageChanged;
+    storageChanged = false;
+    return was;
 }
 
 bool Application::ReadFile(const std::string& path, std::string& out) {

@@ -35,6 +35,11 @@ bool EnsureFolder(const std::string& path);
 // Writes `bytes` to `path` atomically: a temporary file in the same folder, flushed, then
 // renamed over the target. The old file stays whole if anything fails before the rename.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes);
+// Saved files changed (an atomic write or a save finished): a backend that keeps the files
+// elsewhere as well (the browser's IndexedDB) copies them at the end of the frame.
+void MarkStorageChanged();
+// True once after each MarkStorageChanged.
+bool TakeStorageChanged();
 // Reads a whole regular file; false when it cannot be opened or any read fails.
 bool ReadFile(const std::string& path, std::string& out);
 // The same, with the reason ("No such file or directory", "is a folder", an I/O error).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -19,7 +20,12 @@ void ParallelFor(size_t count, const std::function<void(size_t)>& work) {
     };
     std::vector<std::thread> pool;
     pool.reserve(threads - 1);
-    for (size_t t = 1; t < threads; ++t) pool.emplace_back(run);
+    try {
+        for (size_t t = 1; t < threads; ++t) pool.emplace_back(run);
+    } catch (const std::system_error&) {
+        // No more threads to be had (the browser build has none): the ones started and this
+        // one share out what is left.
+    }
     run();
     for (std::thread& t : pool) t.join();
 }

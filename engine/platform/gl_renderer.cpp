@@ -50,8 +50,8 @@ int ReportedVideoMemoryMB() {
     return kb[0] > 0 ? kb[0] / 1024 : -1;
 }
 
-bool Renderer::Init(std::string& error) {
-    if (!BuildPrograms(progs_, error)) return false;
+bool Renderer::Init(std::string& error, Dialect dialect) {
+    if (!BuildPrograms(progs_, error, dialect)) return false;
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
     glGenBuffers(1, &castVbo_);

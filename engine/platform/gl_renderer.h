@@ -26,8 +26,8 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Compiles the shaders and makes the shared buffers; false with a one-line reason.
-    bool Init(std::string& error);
+    // Compiles the shaders (as `dialect`) and makes the shared buffers; false with a one-line reason.
+    bool Init(std::string& error, Dialect dialect = Dialect::Core330);
     // Frees every GL object (the context must still be current).
     void Shutdown();
     // Draws one frame of the engine's scene and the current canvas into a w x h framebuffer.

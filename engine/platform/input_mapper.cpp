@@ -105,6 +105,13 @@ void DesktopInputMapper::TouchUp(int64_t id, float x, float y) {
     Queue(At(K::Up, f, x, y));
 }
 
+void DesktopInputMapper::TouchCancel(int64_t id) {
+    int f = FingerFor(id, false);
+    if (f < 0) return;
+    touchIds_[static_cast<size_t>(f - kFirstTouchFinger)] = INT64_MIN;
+    Queue(At(K::Cancel, f, 0, 0));
+}
+
 void DesktopInputMapper::StickX(float x) {
     stick_ = std::clamp(x, -1.0f, 1.0f);
     UpdateTilt();

@@ -47,6 +47,8 @@ public:
     void TouchDown(int64_t id, float x, float y);
     void TouchMove(int64_t id, float x, float y);
     void TouchUp(int64_t id, float x, float y);
+    // The system took the finger away (a call, a gesture of the browser): cancelled, not lifted.
+    void TouchCancel(int64_t id);
     // The gamepad's left stick, x in -1..1.
     void StickX(float x);
     // Focus lost: every held finger is cancelled, tilt returns to rest.

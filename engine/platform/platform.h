@@ -1,6 +1,7 @@
 // The platform the engine runs on: a backend supplies the clock, events and input, drawing
-// and audio output. Headless (tests, tools, bots) and desktop (SDL2 + OpenGL) backends
-// implement this one interface; nothing outside this folder includes SDL or OpenGL.
+// and audio output. Headless (tests, tools, bots), desktop (SDL2 + OpenGL) and web (a browser's
+// canvas with WebGL 2) backends implement this one interface; nothing outside this folder
+// includes SDL, OpenGL or Emscripten.
 //
 //   auto p = eng::MakeHeadlessPlatform(engine, input, mixer);
 //   std::string err;
@@ -30,6 +31,9 @@ struct PlatformConfig {
     bool benchmark = false;
     bool benchmarkJson = false;  // the report as one JSON object
     uint64_t benchmarkFrames = 0;  // frames expected, to size the timings up front (0: unknown)
+    // Frames the session runs before it quits (0: until closed). In a browser a counted run is
+    // a scripted one: it steps fixed frames, like screenshots and benchmarks on the desktop.
+    uint64_t frames = 0;
 };
 
 class Platform : public System {
@@ -47,5 +51,16 @@ public:
 std::unique_ptr<Platform> MakeHeadlessPlatform(Engine& e, InputSystem& input, AudioMixer& mixer);
 // The SDL2 window with OpenGL and an audio device; null when this build has no desktop backend.
 std::unique_ptr<Platform> MakeDesktopPlatform(Engine& e, InputSystem& input, AudioMixer& mixer);
+// The browser page's canvas with WebGL 2, touch, keys and sound; null outside a browser build.
+std::unique_ptr<Platform> MakeWebPlatform(Engine& e, InputSystem& input, AudioMixer& mixer);
+
+// False where the program has one thread only (the browser build): work meant for another
+// thread is done on this one, when needed.
+bool CanStartThreads();
+
+// Call between frames: in a browser it hands control back to the page until the next frame is
+// due (an animation frame, or the pace of a scripted run); elsewhere it returns at once. It
+// never throws, so the browser build can suspend its caller right there.
+void AwaitNextFrame() noexcept;
 
 }  // namespace eng

@@ -58,7 +58,8 @@ long DecimalMagnitude(std::string_view s) {
         std::string_view x = s.substr(e + 1);
         bool negative = !x.empty() && x[0] == '-';
         if (!x.empty() && (x[0] == '-' || x[0] == '+')) x.remove_prefix(1);
-        for (char c : x) exponent = std::min(exponent * 10 + (c - '0'), 1L << 40);
+        // The cap keeps the sum inside a 32-bit long (phones and the browser build have one).
+        for (char c : x) exponent = std::min(exponent * 10 + (c - '0'), 100'000'000L);
         if (negative) exponent = -exponent;
     }
     size_t point = mantissa.find('.');

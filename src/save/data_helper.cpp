@@ -175,6 +175,7 @@ bool DataHelper::WriteSaveFile(const std::string& path, const PlayerData& record
         return false;
     }
     SyncFolder(path);
+    eng::Application::MarkStorageChanged();
     return true;
 }
 

@@ -154,6 +154,15 @@ TEST(DesktopInputMapper, RecordedEventsBecomeTheGamesInput) {
           {1, [](M& m) { m.TouchUp(777, 10, 20); }},
           {2, [](M& m) { m.TouchDown(888, 70, 80); }}},
          {"B2@10,20 B3@30,40", "E2@10,20 S3@30,40", "S3@30,40 B2@70,80"}},
+        {"a finger the browser takes away is cancelled, not lifted, and its id is free again",
+         {{0, [](M& m) { m.TouchDown(41, 10, 20); }},
+          {1, [](M& m) { m.TouchCancel(41); }},
+          {2,
+           [](M& m) {
+               m.TouchCancel(41);
+               m.TouchDown(42, 30, 40);
+           }}},
+         {"B2@10,20", "C2@10,20", "B2@30,40"}},
         {"losing focus and minimising pause once, regaining focus resumes",
          {{0, [](M& m) { m.MouseDown(50, 60); }},
           {1,
