@@ -253,11 +253,13 @@ def case_touch_and_rotate(c):
     on a phone would; turned to landscape at a pixel ratio of 2, the canvas becomes an upright
     strip drawn at the screen's own pixels."""
     with Browser(WIDTH, HEIGHT) as b:
-        page = b.open(f'{c.base}/index.html?autoplay&scene=0&frames=420&trace&{SCRATCH}')
-        frame30 = page.wait_for(lambda l: l.startswith('{"frame":30,'), 120)
-        if c.check(frame30 is not None, f'the menu did not run 30 frames: {page.lines[-3:]}'):
-            # PLAY sits 545 of 1280 reference units below the middle: 71 pixels above the bottom.
-            page.call('Input.dispatchTouchEvent', type='touchStart', touchPoints=[{'x': 270, 'y': HEIGHT - 71}])
+        page = b.open(f'{c.base}/index.html?autoplay&scene=0&frames=480&trace&{SCRATCH}')
+        # The title takes PLAY once its start-up wait is over (it shows from frame 181).
+        up = page.wait_for(lambda l: l.startswith('{"frame":230,'), 120)
+        if c.check(up is not None, f'the menu did not run 230 frames: {page.lines[-3:]}'):
+            # PLAY's centre sits 330 of 1280 reference units below the middle: 232 pixels above
+            # the bottom of a 960-pixel page.
+            page.call('Input.dispatchTouchEvent', type='touchStart', touchPoints=[{'x': 270, 'y': HEIGHT - 232}])
             wait_frames(page, 6)
             page.call('Input.dispatchTouchEvent', type='touchEnd', touchPoints=[])
             page.call('Emulation.setDeviceMetricsOverride', width=HEIGHT, height=WIDTH, deviceScaleFactor=2,
@@ -269,7 +271,7 @@ def case_touch_and_rotate(c):
         ended = page.wait_for(lambda l: l.startswith(ENDED), 300)
         c.check(ended is not None, f'the page did not reach its last frame: {page.lines[-3:]}')
     run = [line for line in page.lines if line.startswith('{"frame"') and '"scene":1,' in line]
-    c.check(len(run) > 0, f'the touch on PLAY did not lead into the run ({len(run)} frames in scene 1)')
+    c.check(len(run) > 100, f'the touch on PLAY did not lead into the run ({len(run)} frames in scene 1)')
 
 
 def case_hidden_pauses(c):
