@@ -9,6 +9,7 @@
 
 #include "src/bot/runner_bot.h"
 #include "src/items/obstacle_zones.h"
+#include "src/modes/building_mode_mgr.h"
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
@@ -217,6 +218,49 @@ RunnerBot::Outcome RunnerBot::Simulate(const Step* steps, int count, float horiz
     return out;
 }
 
+// In the sky a swipe moves the plane a lane at once, eased toward; the plane's body is wide and
+// any touch is a crash.
+RunnerBot::Outcome RunnerBot::SimulateSky(const Step* steps, int count, float horizon) const {
+    Outcome out;
+    constexpr float kSkyLane = 4.0f, kSkyRate = 20.0f;
+    const float dt = me_.dt;
+    int lane = me_.lane;
+    float x = me_.pos.x, y = me_.pos.y, z = me_.pos.z;
+    std::array<uint8_t, 192> taken{};
+    int next = 0;
+    for (float t = 0.0f; t < horizon; t += kFrame) {
+        while (next < count && steps[next].at <= t + kFrame * 0.5f) {
+            const Step& st = steps[next++];
+            if (st.move == Move::Left) lane = std::max(0, lane - 1);
+            if (st.move == Move::Right) lane = std::min(2, lane + 1);
+        }
+        float laneX = static_cast<float>(lane - 1) * kSkyLane;
+        x += (laneX - x) * std::min(1.0f, dt * kSkyRate);
+        z += me_.speed * dt;
+        if (me_.falling) y -= me_.fallPerFrame;
+        eng::Vec3 at(x, y, z);
+        eng::Vec3 pmin = at + me_.boxMin - eng::Vec3(kMargin), pmax = at + me_.boxMax + eng::Vec3(kMargin);
+        const float st = t + kFrame;
+        for (const Seen& o : seen_) {
+            eng::Vec3 d(o.vx * st, 0.0f, o.vz * st);
+            eng::Vec3 omin = o.min + d, omax = o.max + d;
+            if (pmin.x < omax.x && pmax.x > omin.x && pmin.y < omax.y && pmax.y > omin.y && pmin.z < omax.z && pmax.z > omin.z) {
+                out.crashAt = st;
+                return out;
+            }
+        }
+        for (size_t i = 0; i < goodies_.size(); ++i) {
+            const Goody& g = goodies_[i];
+            if (taken[i] || g.worth <= 0.0f) continue;
+            if (g.at.x > pmin.x && g.at.x < pmax.x && g.at.y > pmin.y && g.at.y < pmax.y && g.at.z > pmin.z && g.at.z < pmax.z) {
+                taken[i] = 1;
+                out.worth += g.worth;
+            }
+        }
+    }
+    return out;
+}
+
 namespace {
 struct Candidate {
     std::array<RunnerBot::Move, 2> moves{};
@@ -229,7 +273,9 @@ void RunnerBot::Plan(uint64_t frame) {
     if (!me_.live || frame < busyUntil_) return;
     const RunnerFigures& f = Fig();
     const float te = settings_.reaction + kFrame;  // the message lands a frame after the finger moves
-    Outcome base = Simulate(nullptr, 0, kHorizon);
+    const bool sky = me_.ground == Ground::Sky, roof = me_.ground == Ground::Roof;
+    auto sim = [&](const Step* st, int count) { return sky ? SimulateSky(st, count, kHorizon) : Simulate(st, count, kHorizon); };
+    Outcome base = sim(nullptr, 0);
     bool threat = base.crashAt < kHorizon || base.bumps > 0;
     // With nothing to dodge the bot looks for better lanes only now and then, as a player glances.
     if (!threat && frame % 6 != 0) return;
@@ -239,6 +285,11 @@ void RunnerBot::Plan(uint64_t frame) {
     int n = 0;
     auto add = [&](std::initializer_list<std::pair<M, float>> steps) {
         if (n >= static_cast<int>(cands.size())) return;
+        // In the sky there are only lanes; on the roof there are none.
+        for (auto& [m, at] : steps) {
+            bool side = m == M::Left || m == M::Right;
+            if ((sky && !side) || (roof && side)) return;
+        }
         Candidate& c = cands[static_cast<size_t>(n++)];
         for (auto& [m, at] : steps) {
             c.moves[static_cast<size_t>(c.count)] = m;
@@ -248,8 +299,8 @@ void RunnerBot::Plan(uint64_t frame) {
     };
     add({{M::Left, te}});
     add({{M::Right, te}});
-    add({{M::Left, te}, {M::Left, te + 0.25f}});
-    add({{M::Right, te}, {M::Right, te + 0.25f}});
+    add({{M::Left, te}, {M::Left, te + (sky ? 0.1f : 0.25f)}});
+    add({{M::Right, te}, {M::Right, te + (sky ? 0.1f : 0.25f)}});
     if (me_.grounded && !threat && me_.wantsJumps) add({{M::Up, te}});
     // Vertical moves timed for the obstacle in the way: the jump's top or the slide's low
     // middle meets it. Until that moment comes the bot waits (and keeps watching).
@@ -289,7 +340,7 @@ void RunnerBot::Plan(uint64_t frame) {
         Step steps[2];
         for (int k = 0; k < c.count; ++k)
             steps[k] = {c.moves[static_cast<size_t>(k)], c.at[static_cast<size_t>(k)] + shift};
-        return score(Simulate(steps, c.count, kHorizon), c.count);
+        return score(sim(steps, c.count), c.count);
     };
     float best = score(base, 0) + (threat ? 0.0f : 6.0f);  // staying put is worth a little
     std::array<float, 96> sc{};
@@ -317,4 +368,64 @@ void RunnerBot::Plan(uint64_t frame) {
         float jitter = rng_.Range(-settings_.jitter, settings_.jitter);
         Send(frame, c.moves[static_cast<size_t>(k)], c.at[static_cast<size_t>(k)] - kFrame + jitter);
     }
+}
+
+// Down the tower's face the runner leans toward where the tilt points, easing there; the bot
+// picks the lean that keeps clear of every beam below and passes the most coins, and holds it
+// until something below asks for another.
+void RunnerBot::PlanFall(uint64_t frame) {
+    if (!me_.live || frame < busyUntil_) return;
+    const float floorY = BuildingModeMgr::instance ? BuildingModeMgr::instance->StartFloorHeight() : 8.3f;
+    const int lands = static_cast<int>((settings_.reaction + kFrame) / kFrame);
+    struct Result {
+        int crashAt = 1 << 30;
+        float worth = 0.0f;
+    };
+    auto run = [&](float target, int landsAt) {
+        Result r;
+        std::array<uint8_t, 192> taken{};
+        float x = me_.pos.x, y = me_.pos.y;
+        for (int k = 1; k < 900 && y > floorY; ++k) {
+            float tx = k >= landsAt ? target : tiltX_;
+            x += (tx - x) * std::min(1.0f, me_.dt * 5.0f);
+            y -= me_.fallPerFrame;
+            eng::Vec3 at(x, y, me_.pos.z);
+            eng::Vec3 pmin = at + me_.boxMin - eng::Vec3(kMargin * 2.0f, 0.0f, 0.0f);
+            eng::Vec3 pmax = at + me_.boxMax + eng::Vec3(kMargin * 2.0f, 0.0f, 0.0f);
+            for (const Seen& o : seen_)
+                if (pmin.x < o.max.x && pmax.x > o.min.x && pmin.y < o.max.y && pmax.y > o.min.y && pmin.z < o.max.z &&
+                    pmax.z > o.min.z) {
+                    r.crashAt = k;
+                    return r;
+                }
+            for (size_t i = 0; i < goodies_.size(); ++i) {
+                const Goody& g = goodies_[i];
+                if (taken[i] || std::fabs(g.at.x - x) > 0.7f || g.at.y < pmin.y || g.at.y > pmax.y) continue;
+                taken[i] = 1;
+                r.worth += g.worth;
+            }
+        }
+        return r;
+    };
+    auto score = [&](const Result& r, float target) {
+        return static_cast<float>(std::min(r.crashAt, 900)) * 10.0f + r.worth * 4.0f - std::fabs(target - tiltX_);
+    };
+    Result keep = run(tiltX_, 0);
+    if (keep.crashAt >= (1 << 30) && frame % 6 != 0) return;  // nothing below in the way: glance now and then
+    float best = score(keep, tiltX_) + 2.0f, bestX = tiltX_;
+    bool found = false;
+    for (float tx = -2.4f; tx <= 2.41f; tx += 0.4f) {
+        // The hand is not exact: a lean counts by its worse landing, a little early or late.
+        int early = std::max(1, lands - static_cast<int>(settings_.jitter / kFrame));
+        int late = lands + static_cast<int>(settings_.jitter / kFrame);
+        Result a = run(tx, early), b = run(tx, late);
+        float sc = std::min(score(a, tx), score(b, tx));
+        if (sc > best + 0.01f) {
+            best = sc;
+            bestX = tx;
+            found = true;
+        }
+    }
+    if (!found) return;
+    Tilt(frame, bestX, settings_.reaction + rng_.Range(-settings_.jitter, settings_.jitter));
 }

@@ -110,6 +110,7 @@ BotRunResult PlayBotRun(eng::Engine& engine, eng::InputSystem& input, const BotS
         if (gc->hasStart && startTime < 0.0f) startTime = eng::Time::time();
         bool dead = pc->fsm.CurrentStateID() == StateID::Die;
         if (dead && !wasDead) r.deaths.push_back(DeathHere(*pc));
+        if (!dead && wasDead) ++r.revives;
         wasDead = dead;
         deadFrames = dead ? deadFrames + 1 : 0;
         r.distance = RunZ(*pc);
@@ -117,8 +118,9 @@ BotRunResult PlayBotRun(eng::Engine& engine, eng::InputSystem& input, const BotS
             r.end = "won";
             break;
         }
-        // Without a revive window a death that stays a death ends the run.
-        if (deadFrames > 30) {
+        // A death goes to the revive window, which the bot answers as a player would; the run
+        // is over when the results come up (or, with no window to answer, ten seconds on).
+        if (gc->hasStopGame || deadFrames > 600) {
             r.end = "died";
             break;
         }
@@ -137,6 +139,8 @@ BotRunResult PlayBotRun(eng::Engine& engine, eng::InputSystem& input, const BotS
     }
     r.seconds = startTime < 0.0f ? 0.0f : eng::Time::time() - startTime;
     r.gestures = bot.gesturesSent();
+    r.taps = bot.tapsSent();
+    r.tilts = bot.tiltsSent();
     input.SetSource(nullptr);
     return r;
 }
@@ -165,8 +169,8 @@ std::string JsonLine(const BotRunResult& r) {
         deaths += fmt::format(R"({}{{"mode":{},"item":"{}","zone":"{}","outcome":"{}","z":{:.1f}}})", deaths.empty() ? "" : ",",
                               d.mode, d.item, d.zone, d.outcome, d.z);
     return fmt::format(
-        R"({{"level":{},"seed":{},"stars":{},"score":{},"coins":{},"distance":{:.1f},"seconds":{:.1f},"gestures":{},"end":"{}","deaths":[{}]}})",
-        r.level, r.seed, r.stars, r.score, r.coins, r.distance, r.seconds, r.gestures, r.end, deaths);
+        R"({{"level":{},"seed":{},"stars":{},"score":{},"coins":{},"distance":{:.1f},"seconds":{:.1f},"gestures":{},"taps":{},"tilts":{},"revives":{},"end":"{}","deaths":[{}]}})",
+        r.level, r.seed, r.stars, r.score, r.coins, r.distance, r.seconds, r.gestures, r.taps, r.tilts, r.revives, r.end, deaths);
 }
 
 // Level bands of ten for the difficulty figure.
