@@ -14,7 +14,10 @@
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kHorizon = 2.2f;
-constexpr float kMargin = 0.04f;  // the bot keeps a little room across and along, as a careful player does
+constexpr float kMargin = 0.1f;  // the bot keeps some room across and along, as a careful player does
+// A plan is judged by its worst landing: the hand's jitter early or late and a frame more, the
+// frame a swipe may take to be read.
+constexpr float kSlack = 1.0f / 60.0f;
 constexpr float kBumpCost = 60.0f;
 
 using Phase = RunnerBot::Phase;
@@ -263,8 +266,8 @@ RunnerBot::Outcome RunnerBot::SimulateSky(const Step* steps, int count, float ho
 
 namespace {
 struct Candidate {
-    std::array<RunnerBot::Move, 2> moves{};
-    std::array<float, 2> at{};
+    std::array<RunnerBot::Move, 4> moves{};
+    std::array<float, 4> at{};
     int count = 0;
 };
 }  // namespace
@@ -281,7 +284,7 @@ void RunnerBot::Plan(uint64_t frame) {
     if (!threat && frame % 6 != 0) return;
 
     using M = Move;
-    std::array<Candidate, 96> cands{};
+    std::array<Candidate, 256> cands{};
     int n = 0;
     auto add = [&](std::initializer_list<std::pair<M, float>> steps) {
         if (n >= static_cast<int>(cands.size())) return;
@@ -321,6 +324,26 @@ void RunnerBot::Plan(uint64_t frame) {
                 if (slideAt + d > te + f.sideBufferTime) add({{side, te}, {M::Down, slideAt + d}});
             }
         }
+        // One or two lanes over, then the jump or slide timed for what stands in that lane.
+        const float second = te + std::max(0.25f, f.sideBufferTime + kFrame);
+        const std::pair<M, int> ways[] = {{M::Left, 1}, {M::Right, 1}, {M::Left, 2}, {M::Right, 2}};
+        for (const auto& [side, count] : ways) {
+            Step lane[2] = {{side, te}, {side, second}};
+            Outcome o = sim(lane, count);
+            if (o.crashAt >= kHorizon) continue;
+            float lj = o.crashAt - (takeOff + f.jumpUpTime), ls = o.crashAt - lowMid;
+            float after = (count == 1 ? te : second) + f.sideBufferTime;
+            for (float d : {0.0f, -0.1f, 0.1f, -0.2f}) {
+                if (lj + d > after) {
+                    if (count == 1) add({{side, te}, {M::Up, lj + d}});
+                    else add({{side, te}, {side, second}, {M::Up, lj + d}});
+                }
+                if (ls + d > after) {
+                    if (count == 1) add({{side, te}, {M::Down, ls + d}});
+                    else add({{side, te}, {side, second}, {M::Down, ls + d}});
+                }
+            }
+        }
         for (float d : {0.15f, 0.3f, 0.45f}) {
             add({{M::Left, te}, {M::Up, te + d}});
             add({{M::Right, te}, {M::Up, te + d}});
@@ -337,14 +360,21 @@ void RunnerBot::Plan(uint64_t frame) {
                static_cast<float>(steps) * 1.5f;
     };
     auto run = [&](const Candidate& c, float shift) {
-        Step steps[2];
+        Step steps[4];
         for (int k = 0; k < c.count; ++k)
             steps[k] = {c.moves[static_cast<size_t>(k)], c.at[static_cast<size_t>(k)] + shift};
         return score(sim(steps, c.count), c.count);
     };
     float best = score(base, 0) + (threat ? 0.0f : 6.0f);  // staying put is worth a little
-    std::array<float, 96> sc{};
-    for (int i = 0; i < n; ++i) sc[static_cast<size_t>(i)] = run(cands[static_cast<size_t>(i)], 0.0f);
+    std::array<float, 256> sc{};
+    auto judge = [&](int i) {
+        const Candidate& c = cands[static_cast<size_t>(i)];
+        Step steps[4];
+        for (int k = 0; k < c.count; ++k) steps[k] = {c.moves[static_cast<size_t>(k)], c.at[static_cast<size_t>(k)]};
+        Outcome o = sim(steps, c.count);
+        sc[static_cast<size_t>(i)] = score(o, c.count);
+    };
+    for (int i = 0; i < n; ++i) judge(i);
     // The hand is never exact: the few best are judged also a jitter early and late, and by the worst.
     int bestIdx = -1;
     for (int round = 0; round < 4; ++round) {
@@ -353,7 +383,7 @@ void RunnerBot::Plan(uint64_t frame) {
             if (sc[static_cast<size_t>(i)] > -1e8f && (top < 0 || sc[static_cast<size_t>(i)] > sc[static_cast<size_t>(top)])) top = i;
         if (top < 0 || sc[static_cast<size_t>(top)] <= best + 0.01f) break;
         const Candidate& c = cands[static_cast<size_t>(top)];
-        float worst = std::min({sc[static_cast<size_t>(top)], run(c, -settings_.jitter), run(c, settings_.jitter)});
+        float worst = std::min({sc[static_cast<size_t>(top)], run(c, -settings_.jitter - kSlack), run(c, settings_.jitter + kSlack)});
         sc[static_cast<size_t>(top)] = -1e9f;
         if (worst > best + 0.01f) {
             best = worst;
@@ -390,8 +420,8 @@ void RunnerBot::PlanFall(uint64_t frame) {
             x += (tx - x) * std::min(1.0f, me_.dt * 5.0f);
             y -= me_.fallPerFrame;
             eng::Vec3 at(x, y, me_.pos.z);
-            eng::Vec3 pmin = at + me_.boxMin - eng::Vec3(kMargin * 2.0f, 0.0f, 0.0f);
-            eng::Vec3 pmax = at + me_.boxMax + eng::Vec3(kMargin * 2.0f, 0.0f, 0.0f);
+            eng::Vec3 pmin = at + me_.boxMin - eng::Vec3(kMargin, 0.0f, 0.0f);
+            eng::Vec3 pmax = at + me_.boxMax + eng::Vec3(kMargin, 0.0f, 0.0f);
             for (const Seen& o : seen_)
                 if (pmin.x < o.max.x && pmax.x > o.min.x && pmin.y < o.max.y && pmax.y > o.min.y && pmin.z < o.max.z &&
                     pmax.z > o.min.z) {

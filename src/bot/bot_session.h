@@ -48,8 +48,8 @@ struct ReportOptions {
 
 // Plays one level (0: endless) with the bot from a fresh record: loads the run scene, steps
 // until the run is won, the results come up after a death the bot could not revive from (it
-// answers the revive window as a player would: a free revive, the run's reserve life, gems
-// only when told) or `capSeconds` of game time have passed.
+// answers the revive window as a player would: a free revive, the run's reserve life, no gems)
+// or `capSeconds` of game time have passed.
 BotRunResult PlayBotRun(eng::Engine& engine, eng::InputSystem& input, const BotSettings& bot, int level,
                         uint64_t seed, float capSeconds);
 

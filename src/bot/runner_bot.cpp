@@ -22,7 +22,6 @@
 #include "src/run/game_controller.h"
 #include "src/run/game_mission.h"
 #include "src/player/player_state.h"
-#include "src/save/player_data_manager.h"
 #include "src/screens/save_me_win.h"
 #include "engine/ui/ui.h"
 
@@ -132,10 +131,8 @@ void RunnerBot::Windows(uint64_t frame) {
     eng::GameObject* reserve = w->gameView->TryPart("reserve");
     // With a life in reserve the window says so and takes it when its count ends.
     if (shown(reserve)) return;
-    PlayerDataManager* m = PlayerDataManager::instance;
-    bool free = shown(w->gameView->free);
-    bool affordable = settings_.payGems && shown(w->gameView->buy) && m && m->playerData && m->GemNum() >= 2;
-    const char* button = free || affordable ? "saveMeBt" : "closeBt";
+    // A free revive is taken; the bot pays no gems, so a revive that costs them is declined.
+    const char* button = shown(w->gameView->free) ? "saveMeBt" : "closeBt";
     eng::Vec2 at(0.0f);
     std::string why;
     if (!ui->LocateButton(button, at, why)) return;  // not drawn yet: look again next frame

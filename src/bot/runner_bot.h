@@ -25,7 +25,6 @@ struct BotSettings {
     float viewAhead = 70.0f; // how far ahead along the track the bot reads the street
     uint64_t seed = 1;       // the bot's own generator: the run's stays untouched
     bool quitAtEnd = false;  // close the session (through the input) once the run is over
-    bool payGems = false;    // revive for gems when the record has them (never unless told)
 };
 
 class RunnerBot {
@@ -85,7 +84,7 @@ private:
     void Look();
     void LookItems();
     bool RunIsOver();
-    // The revive window: the free or paid revive tapped, the reserve life waited for, else closed.
+    // The revive window: a free revive tapped, the reserve life waited for, else closed.
     void Windows(uint64_t frame);
     void Tap(uint64_t frame, eng::Vec2 at, float delaySeconds);
     // The tower's fall: steered by tilting the phone toward a free column.
