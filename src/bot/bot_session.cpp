@@ -101,7 +101,10 @@ BotRunResult PlayBotRun(eng::Engine& engine, eng::InputSystem& input, const BotS
     bool wasDead = false;
     float startTime = -1.0f;
     int deadFrames = 0;
-    const int capFrames = static_cast<int>(capSeconds * 60.0f) + 1200;  // the opening and banners on top
+    // A level run with no star yet at the cap plays on up to twice as long: a player still
+    // running keeps going, and the report's time goes to the runs that have not earned a star.
+    const float starCap = level > 0 ? capSeconds * 2.0f : capSeconds;
+    const int capFrames = static_cast<int>(starCap * 60.0f) + 1200;  // the opening and banners on top
     for (int f = 0; f < capFrames && !engine.quitRequested(); ++f) {
         engine.Step();
         GameController* gc = GameController::instance;
@@ -124,7 +127,8 @@ BotRunResult PlayBotRun(eng::Engine& engine, eng::InputSystem& input, const BotS
             r.end = "died";
             break;
         }
-        if (startTime >= 0.0f && eng::Time::time() - startTime > capSeconds) {
+        float played = startTime < 0.0f ? 0.0f : eng::Time::time() - startTime;
+        if (played > starCap || (played > capSeconds && gc->GetStars() > 0)) {
             r.end = "time";
             break;
         }

@@ -284,8 +284,13 @@ void RunnerBot::LookItems() {
     if (!items) return;
     nowSeen_.clear();
     float nearZ = me_.pos.z - 12.0f, farZ = me_.pos.z + settings_.viewAhead;
+    // Coins count only where the plan can reach them in its look ahead (a few seconds at this
+    // speed); obstacles are read as far as the eye sees, for what drives at the runner.
+    float coinZ = me_.pos.z + std::min(settings_.viewAhead, me_.speed * 2.6f + 8.0f);
     auto coinAt = [&](const eng::GameObject* c) {
-        if (c && c->activeInHierarchy() && goodies_.size() < kMaxGoodies) goodies_.push_back({c->transform().position(), 1.0f, false, false});
+        if (!c || !c->activeInHierarchy() || goodies_.size() >= kMaxGoodies) return;
+        eng::Vec3 p = c->transform().position();
+        if (p.z <= coinZ) goodies_.push_back({p, 1.0f, false, false});
     };
     for (int i = 0; i < items->gameItemQueue.Count(); ++i) {
         GameItem* item = items->gameItemQueue.CheckObj(i).get();
