@@ -179,8 +179,8 @@ RunnerBot::Outcome RunnerBot::Simulate(const Step* steps, int count, float horiz
             const Seen& o = seen_[i];
             float dz = o.vz * st, dx = o.vx * st;
             eng::Vec3 omin = o.min + eng::Vec3(dx, 0.0f, dz), omax = o.max + eng::Vec3(dx, 0.0f, dz);
-            bool overlap = pmin.x < omax.x && pmax.x > omin.x && pmin.y < omax.y && pmax.y > omin.y &&
-                           pmin.z < omax.z && pmax.z > omin.z;
+            bool overlap = pmin.z < omax.z && pmax.z > omin.z && pmin.x < omax.x && pmax.x > omin.x &&
+                           pmin.y < omax.y && pmax.y > omin.y;
             bool was = inside[i] != 0;
             inside[i] = overlap;
             // As the game's trigger: a touch is judged when the runner enters the volume.
@@ -203,13 +203,14 @@ RunnerBot::Outcome RunnerBot::Simulate(const Step* steps, int count, float horiz
             }
             if (crash) {
                 out.crashAt = st;
+                out.lane = s.lane;
                 return out;
             }
         }
         for (size_t i = 0; i < goodies_.size(); ++i) {
             const Goody& g = goodies_[i];
             if (taken[i] || g.worth <= 0.0f) continue;
-            bool near = std::fabs(g.at.x - s.x) < 0.75f && std::fabs(g.at.z - s.z) < 0.6f &&
+            bool near = std::fabs(g.at.z - s.z) < 0.6f && std::fabs(g.at.x - s.x) < 0.75f &&
                         (g.needsJump ? s.y > 0.5f : g.at.y > baseY - 0.5f && g.at.y < baseY + f.height + 0.4f);
             if (!near) continue;
             taken[i] = 1;
@@ -218,6 +219,7 @@ RunnerBot::Outcome RunnerBot::Simulate(const Step* steps, int count, float horiz
             if (g.trick) s.tricked = true;
         }
     }
+    out.lane = s.lane;
     return out;
 }
 
@@ -355,9 +357,12 @@ void RunnerBot::Plan(uint64_t frame) {
             add({{M::Down, te}, {M::Right, te + d}});
         }
     }
+    // The middle lane leaves a way out on both sides: with nothing in the way it is worth a
+    // little, as a player drifts back to it.
+    constexpr float middle = 20.0f;
     auto score = [&](const Outcome& o, int steps) {
         return std::min(o.crashAt, kHorizon) * 100.0f + o.worth * 4.0f - static_cast<float>(o.bumps) * kBumpCost -
-               static_cast<float>(steps) * 1.5f;
+               static_cast<float>(steps) * 1.5f + (!sky && !roof && o.lane == 1 ? middle : 0.0f);
     };
     auto run = [&](const Candidate& c, float shift) {
         Step steps[4];

@@ -284,8 +284,8 @@ void RunnerBot::LookItems() {
     if (!items) return;
     nowSeen_.clear();
     float nearZ = me_.pos.z - 12.0f, farZ = me_.pos.z + settings_.viewAhead;
-    // Coins count only where the plan can reach them in its look ahead (a few seconds at this
-    // speed); obstacles are read as far as the eye sees, for what drives at the runner.
+    // Coins and standing obstacles count only where the plan can reach them in its look ahead
+    // (a few seconds at this speed); what moves is read as far as the eye sees.
     float coinZ = me_.pos.z + std::min(settings_.viewAhead, me_.speed * 2.6f + 8.0f);
     auto coinAt = [&](const eng::GameObject* c) {
         if (!c || !c->activeInHierarchy() || goodies_.size() >= kMaxGoodies) return;
@@ -349,6 +349,8 @@ void RunnerBot::LookItems() {
                 s.vz = vz;
                 s.vx = vx;
                 s.type = ob->type;
+                // Standing beyond the plan's reach, it can wait for a later look.
+                if (vz == 0.0f && vx == 0.0f && s.min.z > coinZ) return;
                 seen_.push_back(s);
             } else if (go.GetComponent<JumpOverTrigger>() && goodies_.size() < kMaxGoodies) {
                 goodies_.push_back({b.center, me_.wantsJumpOvers ? 8.0f : 0.0f, true, false});

@@ -79,6 +79,7 @@ private:
         float crashAt = 1e9f;  // seconds until the first touch, 1e9 when none
         float worth = 0.0f;    // coins, pickups and mission moves collected on the way
         int bumps = 0;         // stumbles on the way (a second one within 10 s crashes)
+        int lane = 1;          // the lane it ends in
     };
 
     void Look();
