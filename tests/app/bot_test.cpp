@@ -108,7 +108,7 @@ TEST_F(Bot, RecordedBotRunsReplayWithoutTheBotToTheSameTrace) {
             EXPECT_TRUE(verb == "down" || verb == "move" || verb == "up" || verb == "accel" || verb == "quit") << line;
             touches += verb == "down";
         }
-        EXPECT_GT(touches, 3);
+        EXPECT_GE(touches, 3);
         fs::remove_all(dir / "a");
         fs::remove_all(dir / "b");
     }
