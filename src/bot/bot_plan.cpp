@@ -9,11 +9,15 @@
 
 #include "src/bot/runner_bot.h"
 #include "src/items/obstacle_zones.h"
+#include "src/modes/building_mode_mgr.h"
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kHorizon = 2.2f;
-constexpr float kMargin = 0.04f;  // the bot keeps a little room across and along, as a careful player does
+constexpr float kMargin = 0.1f;  // the bot keeps some room across and along, as a careful player does
+// A plan is judged by its worst landing: the hand's jitter early or late and a frame more, the
+// frame a swipe may take to be read.
+constexpr float kSlack = 1.0f / 60.0f;
 constexpr float kBumpCost = 60.0f;
 
 using Phase = RunnerBot::Phase;
@@ -175,8 +179,8 @@ RunnerBot::Outcome RunnerBot::Simulate(const Step* steps, int count, float horiz
             const Seen& o = seen_[i];
             float dz = o.vz * st, dx = o.vx * st;
             eng::Vec3 omin = o.min + eng::Vec3(dx, 0.0f, dz), omax = o.max + eng::Vec3(dx, 0.0f, dz);
-            bool overlap = pmin.x < omax.x && pmax.x > omin.x && pmin.y < omax.y && pmax.y > omin.y &&
-                           pmin.z < omax.z && pmax.z > omin.z;
+            bool overlap = pmin.z < omax.z && pmax.z > omin.z && pmin.x < omax.x && pmax.x > omin.x &&
+                           pmin.y < omax.y && pmax.y > omin.y;
             bool was = inside[i] != 0;
             inside[i] = overlap;
             // As the game's trigger: a touch is judged when the runner enters the volume.
@@ -199,13 +203,14 @@ RunnerBot::Outcome RunnerBot::Simulate(const Step* steps, int count, float horiz
             }
             if (crash) {
                 out.crashAt = st;
+                out.lane = s.lane;
                 return out;
             }
         }
         for (size_t i = 0; i < goodies_.size(); ++i) {
             const Goody& g = goodies_[i];
             if (taken[i] || g.worth <= 0.0f) continue;
-            bool near = std::fabs(g.at.x - s.x) < 0.75f && std::fabs(g.at.z - s.z) < 0.6f &&
+            bool near = std::fabs(g.at.z - s.z) < 0.6f && std::fabs(g.at.x - s.x) < 0.75f &&
                         (g.needsJump ? s.y > 0.5f : g.at.y > baseY - 0.5f && g.at.y < baseY + f.height + 0.4f);
             if (!near) continue;
             taken[i] = 1;
@@ -214,13 +219,57 @@ RunnerBot::Outcome RunnerBot::Simulate(const Step* steps, int count, float horiz
             if (g.trick) s.tricked = true;
         }
     }
+    out.lane = s.lane;
+    return out;
+}
+
+// In the sky a swipe moves the plane a lane at once, eased toward; the plane's body is wide and
+// any touch is a crash.
+RunnerBot::Outcome RunnerBot::SimulateSky(const Step* steps, int count, float horizon) const {
+    Outcome out;
+    constexpr float kSkyLane = 4.0f, kSkyRate = 20.0f;
+    const float dt = me_.dt;
+    int lane = me_.lane;
+    float x = me_.pos.x, y = me_.pos.y, z = me_.pos.z;
+    std::array<uint8_t, 192> taken{};
+    int next = 0;
+    for (float t = 0.0f; t < horizon; t += kFrame) {
+        while (next < count && steps[next].at <= t + kFrame * 0.5f) {
+            const Step& st = steps[next++];
+            if (st.move == Move::Left) lane = std::max(0, lane - 1);
+            if (st.move == Move::Right) lane = std::min(2, lane + 1);
+        }
+        float laneX = static_cast<float>(lane - 1) * kSkyLane;
+        x += (laneX - x) * std::min(1.0f, dt * kSkyRate);
+        z += me_.speed * dt;
+        if (me_.falling) y -= me_.fallPerFrame;
+        eng::Vec3 at(x, y, z);
+        eng::Vec3 pmin = at + me_.boxMin - eng::Vec3(kMargin), pmax = at + me_.boxMax + eng::Vec3(kMargin);
+        const float st = t + kFrame;
+        for (const Seen& o : seen_) {
+            eng::Vec3 d(o.vx * st, 0.0f, o.vz * st);
+            eng::Vec3 omin = o.min + d, omax = o.max + d;
+            if (pmin.x < omax.x && pmax.x > omin.x && pmin.y < omax.y && pmax.y > omin.y && pmin.z < omax.z && pmax.z > omin.z) {
+                out.crashAt = st;
+                return out;
+            }
+        }
+        for (size_t i = 0; i < goodies_.size(); ++i) {
+            const Goody& g = goodies_[i];
+            if (taken[i] || g.worth <= 0.0f) continue;
+            if (g.at.x > pmin.x && g.at.x < pmax.x && g.at.y > pmin.y && g.at.y < pmax.y && g.at.z > pmin.z && g.at.z < pmax.z) {
+                taken[i] = 1;
+                out.worth += g.worth;
+            }
+        }
+    }
     return out;
 }
 
 namespace {
 struct Candidate {
-    std::array<RunnerBot::Move, 2> moves{};
-    std::array<float, 2> at{};
+    std::array<RunnerBot::Move, 4> moves{};
+    std::array<float, 4> at{};
     int count = 0;
 };
 }  // namespace
@@ -230,17 +279,24 @@ void RunnerBot::Plan(uint64_t frame) {
     if (!me_.live || frame < busyUntil_) return;
     const RunnerFigures& f = Fig();
     const float te = settings_.reaction + kFrame;  // the message lands a frame after the finger moves
-    Outcome base = Simulate(nullptr, 0, kHorizon);
+    const bool sky = me_.ground == Ground::Sky, roof = me_.ground == Ground::Roof;
+    auto sim = [&](const Step* st, int count) { return sky ? SimulateSky(st, count, kHorizon) : Simulate(st, count, kHorizon); };
+    Outcome base = sim(nullptr, 0);
     bool threat = base.crashAt < kHorizon || base.bumps > 0;
     calm_ = !threat;
     // With nothing to dodge the bot looks for better lanes only now and then, as a player glances.
     if (!threat && frame % 6 != 0) return;
 
     using M = Move;
-    std::array<Candidate, 96> cands{};
+    std::array<Candidate, 256> cands{};
     int n = 0;
     auto add = [&](std::initializer_list<std::pair<M, float>> steps) {
         if (n >= static_cast<int>(cands.size())) return;
+        // In the sky there are only lanes; on the roof there are none.
+        for (auto& [m, at] : steps) {
+            bool side = m == M::Left || m == M::Right;
+            if ((sky && !side) || (roof && side)) return;
+        }
         Candidate& c = cands[static_cast<size_t>(n++)];
         for (auto& [m, at] : steps) {
             c.moves[static_cast<size_t>(c.count)] = m;
@@ -250,8 +306,8 @@ void RunnerBot::Plan(uint64_t frame) {
     };
     add({{M::Left, te}});
     add({{M::Right, te}});
-    add({{M::Left, te}, {M::Left, te + 0.25f}});
-    add({{M::Right, te}, {M::Right, te + 0.25f}});
+    add({{M::Left, te}, {M::Left, te + (sky ? 0.1f : 0.25f)}});
+    add({{M::Right, te}, {M::Right, te + (sky ? 0.1f : 0.25f)}});
     if (me_.grounded && !threat && me_.wantsJumps) add({{M::Up, te}});
     // Vertical moves timed for the obstacle in the way: the jump's top or the slide's low
     // middle meets it. Until that moment comes the bot waits (and keeps watching).
@@ -272,6 +328,26 @@ void RunnerBot::Plan(uint64_t frame) {
                 if (slideAt + d > te + f.sideBufferTime) add({{side, te}, {M::Down, slideAt + d}});
             }
         }
+        // One or two lanes over, then the jump or slide timed for what stands in that lane.
+        const float second = te + std::max(0.25f, f.sideBufferTime + kFrame);
+        const std::pair<M, int> ways[] = {{M::Left, 1}, {M::Right, 1}, {M::Left, 2}, {M::Right, 2}};
+        for (const auto& [side, count] : ways) {
+            Step lane[2] = {{side, te}, {side, second}};
+            Outcome o = sim(lane, count);
+            if (o.crashAt >= kHorizon) continue;
+            float lj = o.crashAt - (takeOff + f.jumpUpTime), ls = o.crashAt - lowMid;
+            float after = (count == 1 ? te : second) + f.sideBufferTime;
+            for (float d : {0.0f, -0.1f, 0.1f, -0.2f}) {
+                if (lj + d > after) {
+                    if (count == 1) add({{side, te}, {M::Up, lj + d}});
+                    else add({{side, te}, {side, second}, {M::Up, lj + d}});
+                }
+                if (ls + d > after) {
+                    if (count == 1) add({{side, te}, {M::Down, ls + d}});
+                    else add({{side, te}, {side, second}, {M::Down, ls + d}});
+                }
+            }
+        }
         for (float d : {0.15f, 0.3f, 0.45f}) {
             add({{M::Left, te}, {M::Up, te + d}});
             add({{M::Right, te}, {M::Up, te + d}});
@@ -283,19 +359,29 @@ void RunnerBot::Plan(uint64_t frame) {
             add({{M::Down, te}, {M::Right, te + d}});
         }
     }
+    // The middle lane leaves a way out on both sides: with nothing in the way it is worth a
+    // little, as a player drifts back to it.
+    constexpr float middle = 20.0f;
     auto score = [&](const Outcome& o, int steps) {
         return std::min(o.crashAt, kHorizon) * 100.0f + o.worth * 4.0f - static_cast<float>(o.bumps) * kBumpCost -
-               static_cast<float>(steps) * 1.5f;
+               static_cast<float>(steps) * 1.5f + (!sky && !roof && o.lane == 1 ? middle : 0.0f);
     };
     auto run = [&](const Candidate& c, float shift) {
-        Step steps[2];
+        Step steps[4];
         for (int k = 0; k < c.count; ++k)
             steps[k] = {c.moves[static_cast<size_t>(k)], c.at[static_cast<size_t>(k)] + shift};
-        return score(Simulate(steps, c.count, kHorizon), c.count);
+        return score(sim(steps, c.count), c.count);
     };
     float best = score(base, 0) + (threat ? 0.0f : 6.0f);  // staying put is worth a little
-    std::array<float, 96> sc{};
-    for (int i = 0; i < n; ++i) sc[static_cast<size_t>(i)] = run(cands[static_cast<size_t>(i)], 0.0f);
+    std::array<float, 256> sc{};
+    auto judge = [&](int i) {
+        const Candidate& c = cands[static_cast<size_t>(i)];
+        Step steps[4];
+        for (int k = 0; k < c.count; ++k) steps[k] = {c.moves[static_cast<size_t>(k)], c.at[static_cast<size_t>(k)]};
+        Outcome o = sim(steps, c.count);
+        sc[static_cast<size_t>(i)] = score(o, c.count);
+    };
+    for (int i = 0; i < n; ++i) judge(i);
     // The hand is never exact: the few best are judged also a jitter early and late, and by the worst.
     int bestIdx = -1;
     for (int round = 0; round < 4; ++round) {
@@ -304,7 +390,7 @@ void RunnerBot::Plan(uint64_t frame) {
             if (sc[static_cast<size_t>(i)] > -1e8f && (top < 0 || sc[static_cast<size_t>(i)] > sc[static_cast<size_t>(top)])) top = i;
         if (top < 0 || sc[static_cast<size_t>(top)] <= best + 0.01f) break;
         const Candidate& c = cands[static_cast<size_t>(top)];
-        float worst = std::min({sc[static_cast<size_t>(top)], run(c, -settings_.jitter), run(c, settings_.jitter)});
+        float worst = std::min({sc[static_cast<size_t>(top)], run(c, -settings_.jitter - kSlack), run(c, settings_.jitter + kSlack)});
         sc[static_cast<size_t>(top)] = -1e9f;
         if (worst > best + 0.01f) {
             best = worst;
@@ -319,4 +405,64 @@ void RunnerBot::Plan(uint64_t frame) {
         float jitter = rng_.Range(-settings_.jitter, settings_.jitter);
         Send(frame, c.moves[static_cast<size_t>(k)], c.at[static_cast<size_t>(k)] - kFrame + jitter);
     }
+}
+
+// Down the tower's face the runner leans toward where the tilt points, easing there; the bot
+// picks the lean that keeps clear of every beam below and passes the most coins, and holds it
+// until something below asks for another.
+void RunnerBot::PlanFall(uint64_t frame) {
+    if (!me_.live || frame < busyUntil_) return;
+    const float floorY = BuildingModeMgr::instance ? BuildingModeMgr::instance->StartFloorHeight() : 8.3f;
+    const int lands = static_cast<int>((settings_.reaction + kFrame) / kFrame);
+    struct Result {
+        int crashAt = 1 << 30;
+        float worth = 0.0f;
+    };
+    auto run = [&](float target, int landsAt) {
+        Result r;
+        std::array<uint8_t, 192> taken{};
+        float x = me_.pos.x, y = me_.pos.y;
+        for (int k = 1; k < 900 && y > floorY; ++k) {
+            float tx = k >= landsAt ? target : tiltX_;
+            x += (tx - x) * std::min(1.0f, me_.dt * 5.0f);
+            y -= me_.fallPerFrame;
+            eng::Vec3 at(x, y, me_.pos.z);
+            eng::Vec3 pmin = at + me_.boxMin - eng::Vec3(kMargin, 0.0f, 0.0f);
+            eng::Vec3 pmax = at + me_.boxMax + eng::Vec3(kMargin, 0.0f, 0.0f);
+            for (const Seen& o : seen_)
+                if (pmin.x < o.max.x && pmax.x > o.min.x && pmin.y < o.max.y && pmax.y > o.min.y && pmin.z < o.max.z &&
+                    pmax.z > o.min.z) {
+                    r.crashAt = k;
+                    return r;
+                }
+            for (size_t i = 0; i < goodies_.size(); ++i) {
+                const Goody& g = goodies_[i];
+                if (taken[i] || std::fabs(g.at.x - x) > 0.7f || g.at.y < pmin.y || g.at.y > pmax.y) continue;
+                taken[i] = 1;
+                r.worth += g.worth;
+            }
+        }
+        return r;
+    };
+    auto score = [&](const Result& r, float target) {
+        return static_cast<float>(std::min(r.crashAt, 900)) * 10.0f + r.worth * 4.0f - std::fabs(target - tiltX_);
+    };
+    Result keep = run(tiltX_, 0);
+    if (keep.crashAt >= (1 << 30) && frame % 6 != 0) return;  // nothing below in the way: glance now and then
+    float best = score(keep, tiltX_) + 2.0f, bestX = tiltX_;
+    bool found = false;
+    for (float tx = -2.4f; tx <= 2.41f; tx += 0.4f) {
+        // The hand is not exact: a lean counts by its worse landing, a little early or late.
+        int early = std::max(1, lands - static_cast<int>(settings_.jitter / kFrame));
+        int late = lands + static_cast<int>(settings_.jitter / kFrame);
+        Result a = run(tx, early), b = run(tx, late);
+        float sc = std::min(score(a, tx), score(b, tx));
+        if (sc > best + 0.01f) {
+            best = sc;
+            bestX = tx;
+            found = true;
+        }
+    }
+    if (!found) return;
+    Tilt(frame, bestX, settings_.reaction + rng_.Range(-settings_.jitter, settings_.jitter));
 }

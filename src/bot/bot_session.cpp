@@ -101,7 +101,10 @@ BotRunResult PlayBotRun(eng::Engine& engine, eng::InputSystem& input, const BotS
     bool wasDead = false;
     float startTime = -1.0f;
     int deadFrames = 0;
-    const int capFrames = static_cast<int>(capSeconds * 60.0f) + 1200;  // the opening and banners on top
+    // A level run with no star yet at the cap plays on up to twice as long: a player still
+    // running keeps going, and the report's time goes to the runs that have not earned a star.
+    const float starCap = level > 0 ? capSeconds * 2.0f : capSeconds;
+    const int capFrames = static_cast<int>(starCap * 60.0f) + 1200;  // the opening and banners on top
     for (int f = 0; f < capFrames && !engine.quitRequested(); ++f) {
         engine.Step();
         GameController* gc = GameController::instance;
@@ -110,6 +113,7 @@ BotRunResult PlayBotRun(eng::Engine& engine, eng::InputSystem& input, const BotS
         if (gc->hasStart && startTime < 0.0f) startTime = eng::Time::time();
         bool dead = pc->fsm.CurrentStateID() == StateID::Die;
         if (dead && !wasDead) r.deaths.push_back(DeathHere(*pc));
+        if (!dead && wasDead) ++r.revives;
         wasDead = dead;
         deadFrames = dead ? deadFrames + 1 : 0;
         r.distance = RunZ(*pc);
@@ -117,12 +121,14 @@ BotRunResult PlayBotRun(eng::Engine& engine, eng::InputSystem& input, const BotS
             r.end = "won";
             break;
         }
-        // Without a revive window a death that stays a death ends the run.
-        if (deadFrames > 30) {
+        // A death goes to the revive window, which the bot answers as a player would; the run
+        // is over when the results come up (or, with no window to answer, ten seconds on).
+        if (gc->hasStopGame || deadFrames > 600) {
             r.end = "died";
             break;
         }
-        if (startTime >= 0.0f && eng::Time::time() - startTime > capSeconds) {
+        float played = startTime < 0.0f ? 0.0f : eng::Time::time() - startTime;
+        if (played > starCap || (played > capSeconds && gc->GetStars() > 0)) {
             r.end = "time";
             break;
         }
@@ -137,6 +143,8 @@ BotRunResult PlayBotRun(eng::Engine& engine, eng::InputSystem& input, const BotS
     }
     r.seconds = startTime < 0.0f ? 0.0f : eng::Time::time() - startTime;
     r.gestures = bot.gesturesSent();
+    r.taps = bot.tapsSent();
+    r.tilts = bot.tiltsSent();
     input.SetSource(nullptr);
     return r;
 }
@@ -165,8 +173,8 @@ std::string JsonLine(const BotRunResult& r) {
         deaths += fmt::format(R"({}{{"mode":{},"item":"{}","zone":"{}","outcome":"{}","z":{:.1f}}})", deaths.empty() ? "" : ",",
                               d.mode, d.item, d.zone, d.outcome, d.z);
     return fmt::format(
-        R"({{"level":{},"seed":{},"stars":{},"score":{},"coins":{},"distance":{:.1f},"seconds":{:.1f},"gestures":{},"end":"{}","deaths":[{}]}})",
-        r.level, r.seed, r.stars, r.score, r.coins, r.distance, r.seconds, r.gestures, r.end, deaths);
+        R"({{"level":{},"seed":{},"stars":{},"score":{},"coins":{},"distance":{:.1f},"seconds":{:.1f},"gestures":{},"taps":{},"tilts":{},"revives":{},"end":"{}","deaths":[{}]}})",
+        r.level, r.seed, r.stars, r.score, r.coins, r.distance, r.seconds, r.gestures, r.taps, r.tilts, r.revives, r.end, deaths);
 }
 
 // Level bands of ten for the difficulty figure.

@@ -31,7 +31,10 @@ struct BotRunResult {
     double distance = 0.0;  // units run
     float seconds = 0.0f;   // game time from the start of the run
     int gestures = 0;
-    std::string end;        // "won", "died", "time"
+    int taps = 0;           // on the revive window
+    int tilts = 0;          // leans of the phone down a tower's face
+    int revives = 0;        // deaths the run came back from (the revive window or a lesson)
+    std::string end;        // "won", "died" (the results after a death), "time"
     std::vector<BotDeath> deaths;
 };
 
@@ -40,12 +43,13 @@ struct ReportOptions {
     int lastLevel = 99;
     int seeds = 5;
     bool json = false;
-    float capSeconds = 150.0f;  // a run still going after this long ends as "time"
+    float capSeconds = 150.0f;  // a run still going after this long ends as "time" (twice as long without a star)
 };
 
 // Plays one level (0: endless) with the bot from a fresh record: loads the run scene, steps
-// until the run is won, the runner dies (deaths that revive on the spot are counted and play
-// goes on) or `capSeconds` of game time have passed.
+// until the run is won, the results come up after a death the bot could not revive from (it
+// answers the revive window as a player would: a free revive, the run's reserve life, no gems)
+// or `capSeconds` of game time have passed (a level run without a star yet: twice that).
 BotRunResult PlayBotRun(eng::Engine& engine, eng::InputSystem& input, const BotSettings& bot, int level,
                         uint64_t seed, float capSeconds);
 

@@ -16,10 +16,15 @@
 #include "src/items/obstacle_trigger.h"
 #include "src/items/pickups.h"
 #include "src/player/pet.h"
+#include "src/modes/building_mode_mgr.h"
+#include "src/modes/fly_mode_manager.h"
 #include "src/player/player_animation.h"
 #include "src/player/player_controller.h"
 #include "src/run/game_controller.h"
 #include "src/run/game_mission.h"
+#include "src/player/player_state.h"
+#include "src/screens/save_me_win.h"
+#include "engine/ui/ui.h"
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
@@ -57,6 +62,10 @@ void RunnerBot::Reset() {
     nowSeen_.clear();
     busyUntil_ = 0;
     overFrames_ = 0;
+    windowSeen_ = 0;
+    windowTapped_ = false;
+    tiltX_ = 0.0f;
+    tilted_ = false;
     quitAsked_ = quitSent_ = false;
     me_ = Runner{};
     lastState_ = -1;
@@ -80,20 +89,72 @@ void RunnerBot::Frame(uint64_t frame, eng::InputSystem& input) {
         quitSent_ = true;
         return;
     }
+    frame_ = frame;
+    Windows(frame);
     Look();
-    Plan(frame);
+    if (me_.falling) PlanFall(frame);
+    else Plan(frame);
     Aim(frame);
     if (settings_.quitAtEnd && RunIsOver()) Quit();
 }
 
 bool RunnerBot::RunIsOver() {
-    // A death that stays a death (no revive window yet) or the results: a second later the bot
-    // closes the session, so a recording of it replays to the same end.
+    // The results (or the chest before them): a second later the bot closes the session, so a
+    // recording of it replays to the same end. A death with no revive window to answer it
+    // (a scene without one) counts as the end after ten seconds.
     GameController* gc = GameController::instance;
-    bool over = gc && gc->hasStart &&
-                (gc->hasStopGame || (gc->playerController && gc->playerController->fsm.CurrentStateID() == StateID::Die));
-    overFrames_ = over ? overFrames_ + 1 : 0;
-    return overFrames_ > 60;
+    bool dead = gc && gc->playerController && gc->playerController->fsm.CurrentStateID() == StateID::Die;
+    bool over = gc && gc->hasStart && (gc->hasStopGame || (dead && overFrames_ > 540) || (dead && !SaveMeWin::current));
+    overFrames_ = over || dead ? overFrames_ + 1 : 0;
+    return over && overFrames_ > 60;
+}
+
+void RunnerBot::Tap(uint64_t frame, eng::Vec2 at, float delaySeconds) {
+    uint64_t start = frame + static_cast<uint64_t>(std::max(1.0f, std::round(delaySeconds / kFrame)));
+    for (const Planned& p : out_) start = std::max(start, p.frame + 1);
+    out_.push_back({start, eng::InputEvent{eng::InputEvent::Kind::Down, 0, at.x, at.y, 0.0f}});
+    out_.push_back({start + 1, eng::InputEvent{eng::InputEvent::Kind::Up, 0, at.x, at.y, 0.0f}});
+    ++taps_;
+}
+
+void RunnerBot::Windows(uint64_t frame) {
+    SaveMeWin* w = SaveMeWin::current;
+    if (!w || !w->isShowing || !w->gameView) {
+        windowSeen_ = 0;
+        windowTapped_ = false;
+        return;
+    }
+    if (windowSeen_ == 0) windowSeen_ = frame;
+    // Reading the window takes longer than a reflex: half a second more than the reaction.
+    if (windowTapped_ || frame < windowSeen_ + static_cast<uint64_t>((settings_.reaction + 0.5f) / kFrame)) return;
+    eng::UISystem* ui = eng::UISystem::Current();
+    if (!ui) return;
+    auto shown = [](eng::GameObject* g) { return g && g->activeInHierarchy(); };
+    eng::GameObject* reserve = w->gameView->TryPart("reserve");
+    // With a life in reserve the window says so and takes it when its count ends.
+    if (shown(reserve)) return;
+    // A free revive is taken; the bot pays no gems, so a revive that costs them is declined.
+    const char* button = shown(w->gameView->free) ? "saveMeBt" : "closeBt";
+    eng::Vec2 at(0.0f);
+    std::string why;
+    if (!ui->LocateButton(button, at, why)) return;  // not drawn yet: look again next frame
+    Tap(frame, at, kFrame);
+    windowTapped_ = true;
+}
+
+void RunnerBot::Tilt(uint64_t frame, float x, float delaySeconds) {
+    // The fall leans toward three times the tilt force, which grows with the square of the
+    // phone's sideways lean: the lean that steers to x.
+    float sens = GameController::instance ? GameController::instance->controlSensitivity : 30.0f;
+    float force = std::clamp(x / 3.0f, -1.0f, 1.0f);
+    float ax = std::copysign(std::sqrt(std::fabs(force) / std::max(1.0f, sens)), force);
+    float az = -std::sqrt(std::max(0.0f, 1.0f - ax * ax));
+    uint64_t start = frame + static_cast<uint64_t>(std::max(1.0f, std::round(delaySeconds / kFrame)));
+    out_.push_back({start, eng::InputEvent{eng::InputEvent::Kind::Accel, 0, ax, 0.0f, az}});
+    tiltX_ = x;
+    tilted_ = std::fabs(x) > 1e-3f;
+    busyUntil_ = std::max(busyUntil_, start + 1);
+    ++tilts_;
 }
 
 void RunnerBot::Send(uint64_t frame, Move m, float delaySeconds) {
@@ -164,9 +225,44 @@ void RunnerBot::Look() {
         lastState_ = static_cast<int>(state);
         stateStart_ = now;
     }
-    if (!Playable(state)) return;
-
+    me_.falling = false;
+    me_.ground = Ground::Street;
+    BuildingModeMgr* tower = BuildingModeMgr::instance;
+    bool inTower = tower && tower->isEnable;
+    bool sky = state == StateID::Fly && std::string_view(FlyModeManager::FlightPhaseText()) == "Mid";
+    bool fall = state == StateID::Building && inTower && tower->currentState == BuildingModeState::Fall;
+    // Out of the fall (or before it): the phone is held flat again.
+    if (!fall && tilted_ && frame_ >= busyUntil_) Tilt(frame_, 0.0f, settings_.reaction);
+    if (!Playable(state) && !sky && !fall) return;
     me_.live = true;
+    me_.dt = std::max(1e-4f, eng::Time::deltaTime());
+    if (auto* cc = pc->gameObject().GetComponent<eng::CharacterController>()) {
+        eng::Bounds b = cc->bounds();
+        me_.boxMin = b.min() - pc->transform().position();
+        me_.boxMax = b.max() - pc->transform().position();
+    }
+    if (sky || fall) {
+        me_.ground = Ground::Sky;
+        me_.falling = fall;
+        me_.pos = pc->transform().position();
+        me_.fallPerFrame = fall && tower->currentState == BuildingModeState::Fall ? std::max(0.0f, lastY_ - me_.pos.y) : 0.0f;
+        if (me_.fallPerFrame <= 0.0f || me_.fallPerFrame > 5.0f) me_.fallPerFrame = pc->fallBuildingSpeed * me_.dt;
+        lastY_ = me_.pos.y;
+        me_.speed = std::max(pc->currentSpeed, 1.0f);
+        me_.lane = LaneIndex(pc->positionStand);
+        me_.phase = Phase::Run;
+        me_.grounded = true;
+        me_.y = 0.0f;
+        me_.groundY = me_.pos.y;
+        me_.wantsJumps = me_.wantsJumpOvers = me_.wantsTricks = false;
+    } else if (inTower) {
+        me_.ground = Ground::Roof;  // the roof's lanes are locked: only jumps and slides
+    }
+    if (me_.ground == Ground::Sky) {
+        LookItems();
+        return;
+    }
+
     me_.hover = pc->playerAnimation && pc->playerAnimation->currentAnimaitonData == &pc->playerAnimation->hoverAnimationData;
     me_.shaken = pc->isBump;
     const RunnerFigures& f = Fig();
@@ -205,12 +301,21 @@ void RunnerBot::Look() {
         me_.wantsTricks |= m.currentMission == GameMissionID::DoTrick;
     }
 
+    LookItems();
+}
+
+void RunnerBot::LookItems() {
     GameItemManager* items = GameItemManager::instance;
     if (!items) return;
     nowSeen_.clear();
     float nearZ = me_.pos.z - 12.0f, farZ = me_.pos.z + settings_.viewAhead;
+    // Coins and standing obstacles count only where the plan can reach them in its look ahead
+    // (a few seconds at this speed); what moves is read as far as the eye sees.
+    float coinZ = me_.pos.z + std::min(settings_.viewAhead, me_.speed * 2.6f + 8.0f);
     auto coinAt = [&](const eng::GameObject* c) {
-        if (c && c->activeInHierarchy() && goodies_.size() < kMaxGoodies) goodies_.push_back({c->transform().position(), 1.0f, false, false});
+        if (!c || !c->activeInHierarchy() || goodies_.size() >= kMaxGoodies) return;
+        eng::Vec3 p = c->transform().position();
+        if (p.z <= coinZ) goodies_.push_back({p, 1.0f, false, false});
     };
     for (int i = 0; i < items->gameItemQueue.Count(); ++i) {
         GameItem* item = items->gameItemQueue.CheckObj(i).get();
@@ -269,6 +374,8 @@ void RunnerBot::Look() {
                 s.vz = vz;
                 s.vx = vx;
                 s.type = ob->type;
+                // Standing beyond the plan's reach, it can wait for a later look.
+                if (vz == 0.0f && vx == 0.0f && s.min.z > coinZ) return;
                 seen_.push_back(s);
             } else if (go.GetComponent<JumpOverTrigger>() && goodies_.size() < kMaxGoodies) {
                 goodies_.push_back({b.center, me_.wantsJumpOvers ? 8.0f : 0.0f, true, false});

@@ -41,12 +41,16 @@ public:
     void Reset();
 
     int gesturesSent() const { return gestures_; }
+    int tapsSent() const { return taps_; }
+    int tiltsSent() const { return tilts_; }
     const BotSettings& settings() const { return settings_; }
 
     // Gestures the planner can make.
     enum class Move { Left, Right, Up, Down };
     // What the runner is doing, as its motion shows.
     enum class Phase { Run, Side, Jump, Slide };
+    // Where the runner is: on the street, on a tower's roof (lanes locked), in the sky.
+    enum class Ground { Street, Roof, Sky };
 
     // What the bot sees of one obstacle volume, in world units, and how fast it comes closer.
     struct Seen {
@@ -75,10 +79,19 @@ private:
         float crashAt = 1e9f;  // seconds until the first touch, 1e9 when none
         float worth = 0.0f;    // coins, pickups and mission moves collected on the way
         int bumps = 0;         // stumbles on the way (a second one within 10 s crashes)
+        int lane = 1;          // the lane it ends in
     };
 
     void Look();
+    void LookItems();
     bool RunIsOver();
+    // The revive window: a free revive tapped, the reserve life waited for, else closed.
+    void Windows(uint64_t frame);
+    void Tap(uint64_t frame, eng::Vec2 at, float delaySeconds);
+    // The tower's fall: steered by tilting the phone toward a free column.
+    void PlanFall(uint64_t frame);
+    void Tilt(uint64_t frame, float x, float delaySeconds);
+    Outcome SimulateSky(const Step* steps, int count, float horizon) const;
     void Plan(uint64_t frame);
     Outcome Simulate(const Step* steps, int count, float horizon) const;
     void Send(uint64_t frame, Move m, float delaySeconds);
@@ -100,6 +113,13 @@ private:
     uint64_t busyUntil_ = 0;
     bool calm_ = false;  // staying put is clear for the whole plan ahead (a tap may wait on nothing)
     int gestures_ = 0;
+    uint64_t frame_ = 0;
+    int taps_ = 0;
+    int tilts_ = 0;
+    uint64_t windowSeen_ = 0;   // the frame the revive window was first seen in this showing
+    bool windowTapped_ = false;
+    float tiltX_ = 0.0f;        // where the last tilt sent steers the fall to
+    bool tilted_ = false;       // the phone is not held flat
     bool quitAsked_ = false;
     bool quitSent_ = false;
 
@@ -120,6 +140,11 @@ private:
         float speed = 0.0f;
         int lane = 1;  // 0 left, 1 middle, 2 right
         bool wantsJumps = false, wantsJumpOvers = false, wantsTricks = false;
+        Ground ground = Ground::Street;
+        eng::Vec3 boxMin{0.0f}, boxMax{0.0f};  // the runner's body about its position (sky and fall)
+        bool falling = false;     // down the tower's face
+        float fallPerFrame = 0.0f;
+        float dt = 1.0f / 60.0f;  // game time of a frame (the fall is slowed)
     } me_;
     int overFrames_ = 0;
     float lastY_ = 0.0f;

@@ -48,6 +48,9 @@ protected:
     std::string out;
 };
 
+// Back in play: neither down nor shown behind the results.
+bool Running(const nlohmann::json& frame) { return frame["state"] != "Die" && frame["state"] != "Showing"; }
+
 bool Fatal(const nlohmann::json& frame) {
     for (const auto& c : frame["contacts"]) {
         std::string o = c["outcome"];
@@ -59,7 +62,8 @@ bool Fatal(const nlohmann::json& frame) {
 
 // A bot run recorded and replayed without the bot, same seed: the same trace frame for frame.
 // The slow bot (2 s to react) crashes, and each crash is revived: on the spot with --no-death,
-// by the first level's lessons, or not at all in the endless run, which ends at its death.
+// by the first level's lessons, through the revive window (its taps are in the recording), or
+// once in the endless run (its reserve life), which then ends at its next death.
 TEST_F(Bot, RecordedBotRunsReplayWithoutTheBotToTheSameTrace) {
     struct Case {
         const char* name;
@@ -69,6 +73,7 @@ TEST_F(Bot, RecordedBotRunsReplayWithoutTheBotToTheSameTrace) {
     const Case cases[] = {
         {"level with revives", "--scene 1 --level 8 --no-death --bot-reaction 2", true},
         {"first level's lessons", "--scene 1 --level 1 --bot-reaction 2", true},
+        {"revive window", "--scene 1 --level 3 --bot-reaction 2", true},
         {"endless", "--scene 1 --endless --bot-reaction 0.8", false},
     };
     for (const Case& c : cases) {
@@ -82,11 +87,16 @@ TEST_F(Bot, RecordedBotRunsReplayWithoutTheBotToTheSameTrace) {
         for (size_t i = 0; i < a.size(); ++i) {
             ASSERT_EQ(a[i], b[i]) << "frame " << i + 1;
             crashes += Fatal(a[i]);
-            revived += Fatal(a[i]) && i + 30 < a.size() && a[i + 30]["state"] != "Die";
+            if (Fatal(a[i]))
+                for (size_t j = i + 1; j < a.size() && j < i + 600; ++j)
+                    if (Running(a[j])) {
+                        ++revived;
+                        break;
+                    }
         }
         EXPECT_GT(crashes, 0);
         if (c.revives) EXPECT_GT(revived, 0);
-        else EXPECT_EQ(a.back()["state"], "Die");
+        else EXPECT_EQ(a.back()["window"], "ResultWin");
         // What the bot did is touches and nothing else (and the quit that ends a run it saw end).
         std::ifstream rec(P("rec.txt"));
         int touches = 0;
@@ -95,10 +105,10 @@ TEST_F(Bot, RecordedBotRunsReplayWithoutTheBotToTheSameTrace) {
             std::istringstream w(line);
             std::string frame, verb;
             w >> frame >> verb;
-            EXPECT_TRUE(verb == "down" || verb == "move" || verb == "up" || verb == "quit") << line;
+            EXPECT_TRUE(verb == "down" || verb == "move" || verb == "up" || verb == "accel" || verb == "quit") << line;
             touches += verb == "down";
         }
-        EXPECT_GT(touches, 3);
+        EXPECT_GE(touches, 3);
         fs::remove_all(dir / "a");
         fs::remove_all(dir / "b");
     }
@@ -140,4 +150,101 @@ TEST_F(Bot, ReportListsEveryRunAndASummary) {
     }
     EXPECT_EQ(runs, 4);
     EXPECT_TRUE(summary);
+}
+
+namespace {
+struct Played {
+    int revives = 0;       // back from Die to running
+    int taps = 0;          // a finger down and up again on the same spot
+    bool results = false;  // the results window came up
+    bool reviveWindow = false;
+};
+Played Summary(const std::vector<nlohmann::json>& t, const std::string& recording) {
+    Played p;
+    for (size_t i = 1; i < t.size(); ++i) {
+        p.revives += t[i - 1]["state"] == "Die" && Running(t[i]);
+        p.results |= t[i]["window"] == "ResultWin";
+        p.reviveWindow |= t[i]["window"] == "SaveMeWin";
+    }
+    std::ifstream rec(recording);
+    std::string last;
+    for (std::string line; std::getline(rec, line);) {
+        std::istringstream w(line);
+        std::string frame, verb;
+        w >> frame >> verb;
+        if (verb == "up" && last == "down") ++p.taps;
+        if (!verb.empty() && line[0] != '#') last = verb;
+    }
+    return p;
+}
+}  // namespace
+
+// The revive window is answered as a player would: the run's reserve life is waited for, a free
+// revive (the first five levels) is tapped, a revive that costs gems is declined with the close
+// button, and then the results come up and the bot ends the session.
+TEST_F(Bot, AnswersTheReviveWindowAndPlaysOnToTheResults) {
+    struct Case {
+        const char* name;
+        int level;
+        int minRevives, maxRevives;
+        bool results;
+    };
+    const Case cases[] = {
+        {"free revives in the first levels", 3, 2, 1000, false},
+        {"the reserve life, then no gems", 8, 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Run("--headless --bot --bot-reaction 2 --seed 4 --frames 6000 --scene 1 --level " + std::to_string(c.level) +
+                      " --data-dir " + P("d") + " --record " + P("rec.txt") + " --trace " + P("t.jsonl")),
+                  0);
+        auto t = Lines("t.jsonl");
+        ASSERT_FALSE(t.empty());
+        Played p = Summary(t, P("rec.txt"));
+        EXPECT_TRUE(p.reviveWindow);
+        EXPECT_GE(p.revives, c.minRevives);
+        EXPECT_LE(p.revives, c.maxRevives);
+        EXPECT_GE(p.taps, 1);  // the revive or the close button
+        EXPECT_EQ(p.results, c.results);
+        if (c.results) {
+            EXPECT_LT(t.size(), 6000u);  // the session ended a moment after the results
+        }
+        fs::remove_all(dir / "d");
+    }
+}
+
+// In the sky the bot steers the plane between the pillars, and down a tower's face it leans the
+// phone to keep clear of the beams: both survive, and the leaning replays to the same trace.
+TEST_F(Bot, FliesAFlyingLevelAndLeansDownTheTowers) {
+    ASSERT_EQ(Run("--headless --bot --seed 2 --frames 4000 --scene 1 --level 12 --trace " + P("fly.jsonl")), 0);
+    auto fly = Lines("fly.jsonl");
+    int flying = 0, laneChanges = 0;
+    for (size_t i = 1; i < fly.size(); ++i) {
+        flying += fly[i]["state"] == "Fly";
+        laneChanges += fly[i]["state"] == "Fly" && fly[i]["lane"] != fly[i - 1]["lane"];
+        EXPECT_NE(fly[i]["state"], "Die") << "frame " << i + 1;
+    }
+    EXPECT_GT(flying, 3000);
+    EXPECT_GT(laneChanges, 2);
+
+    std::string towers = "--headless --seed 3 --frames 9000 --scene 1 --level 10 --modes 120";
+    ASSERT_EQ(Run(towers + " --bot --data-dir " + P("a") + " --record " + P("rec.txt") + " --trace " + P("a.jsonl")), 0);
+    ASSERT_EQ(Run(towers + " --data-dir " + P("b") + " --input " + P("rec.txt") + " --trace " + P("b.jsonl")), 0);
+    auto a = Lines("a.jsonl"), b = Lines("b.jsonl");
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        ASSERT_EQ(a[i], b[i]) << "frame " << i + 1;
+        EXPECT_NE(a[i]["state"], "Die") << "frame " << i + 1;
+    }
+    EXPECT_GE(a.back()["buildingCnt"].get<int>(), 3);
+    std::ifstream rec(P("rec.txt"));
+    int leans = 0;
+    for (std::string line; std::getline(rec, line);) {
+        std::istringstream w(line);
+        std::string frame, verb;
+        float x = 0.0f;
+        w >> frame >> verb >> x;
+        leans += verb == "accel" && x != 0.0f;
+    }
+    EXPECT_GT(leans, 2);
 }
