@@ -90,7 +90,7 @@ void OpenBoxView::Bind() {
     if (eng::GameObject* go = parts.Optional<eng::GameObject>("boxModel")) {
         boxModel = go->GetComponent<UI3DPreview>();
         // Room above the closed chest for the lid and the light.
-        if (boxModel) boxModel->margin = 0.24f;
+        if (boxModel) boxModel->margin = 0.32f;
     }
     hideIfMoney.clear();
     for (const char* name : {"hideIfMoney0", "hideIfMoney1", "hideIfMoney2"})

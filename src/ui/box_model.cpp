@@ -55,13 +55,14 @@ std::shared_ptr<eng::Mesh> BodyMesh(const Paint& c, int level) {
 std::shared_ptr<eng::Mesh> LidMesh(const Paint& c) {
     MeshBuilder b;
     const float d = kD + 0.04f, zc = -kD * 0.5f;
-    b.Box({kW + 0.04f, 0.1f, d}, {0.0f, 0.05f, zc}, c.body);
+    // The slab sits a hair above the bands and the edge so their undersides do not flicker.
+    b.Box({kW + 0.04f, 0.09f, d}, {0.0f, 0.055f, zc}, c.body);
     b.Tapered({kW + 0.04f, 0.16f, d}, {0.0f, 0.18f, zc}, c.body, 1.0f, 0.55f);  // the rounded roof
     for (float x : {-0.3f, 0.3f}) {
-        b.Box({0.11f, 0.1f, d + 0.02f}, {x, 0.05f, zc}, c.trim);
+        b.Box({0.11f, 0.095f, d + 0.02f}, {x, 0.0525f, zc}, c.trim);
         b.Tapered({0.11f, 0.165f, d + 0.02f}, {x, 0.18f, zc}, c.trim, 1.0f, 0.56f);
     }
-    b.Box({kW + 0.06f, 0.05f, d + 0.02f}, {0.0f, 0.025f, zc}, c.dark);  // lower edge
+    b.Box({kW + 0.06f, 0.05f, d + 0.02f}, {0.0f, 0.02f, zc}, c.dark);  // lower edge
     b.Box({0.16f, 0.16f, 0.04f}, {0.0f, -0.02f, -d - 0.005f}, c.shine); // hasp
     return b.Done("ChestLid");
 }
@@ -128,8 +129,8 @@ void Box::Update() {
 void Box::Pose() {
     float k = opened ? std::min(1.0f, t_ / kLidTime) : 0.0f;
     angle_ = kOpenAngle * (opened ? BackOut(k) : 0.0f);
-    // Positive turns about x lift the front edge: the hinge is at the back.
-    if (lid) lid->SetLocalEulerAngles({-angle_, 0.0f, 0.0f});
+    // The hinge is at the back: turning it this way about x lifts the front edge.
+    if (lid) lid->SetLocalEulerAngles({angle_, 0.0f, 0.0f});
     if (!burst) return;
     burst->SetActive(opened);
     if (!opened) return;

@@ -11,7 +11,7 @@
 
 class Box : public eng::Component {
 public:
-    static constexpr float kOpenAngle = 112.0f;  // degrees the lid swings back
+    static constexpr float kOpenAngle = 105.0f;  // degrees the lid swings back (its inside faces the camera)
     static constexpr float kLidTime = 0.42f;     // seconds to swing open
     static constexpr float kBurstTime = 0.7f;    // seconds the burst flares before settling
 
