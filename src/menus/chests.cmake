@@ -7,4 +7,4 @@ add_library(game_chests
   ${CMAKE_CURRENT_LIST_DIR}/chest_windows.cpp
 )
 target_include_directories(game_chests PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(game_chests PUBLIC game_menus game_ui game_save game_run game_widgets game_host PRIVATE runner_warnings)
+target_link_libraries(game_chests PUBLIC game_menus game_ui game_save game_run game_widgets game_host game_ui_previews PRIVATE runner_warnings)

@@ -11,6 +11,7 @@
 #include "src/audio/audio_manager.h"
 #include "src/data/csv_data.h"
 #include "src/save/player_data_manager.h"
+#include "src/ui/box_model.h"
 
 const char* const OpenBoxWin::patchsName[14] = {
     "suiPian_Nv",    "suiPian_Nan",   "suiPian_FeiJi", "suiPian_WuRenJi", "pingHenBan_1",
@@ -85,6 +86,12 @@ void OpenBoxView::Bind() {
     progressTex = parts.Get<eng::UISprite>("progressTex");
     flagTex = parts.Get<eng::UISprite>("flagTex");
     starsTips = parts.Get<eng::GameObject>("starsTips");
+    boxModel = nullptr;
+    if (eng::GameObject* go = parts.Optional<eng::GameObject>("boxModel")) {
+        boxModel = go->GetComponent<UI3DPreview>();
+        // Room above the closed chest for the lid and the light.
+        if (boxModel) boxModel->margin = 0.32f;
+    }
     hideIfMoney.clear();
     for (const char* name : {"hideIfMoney0", "hideIfMoney1", "hideIfMoney2"})
         if (eng::GameObject* go = parts.Optional<eng::GameObject>(name)) hideIfMoney.push_back(go);
@@ -206,9 +213,14 @@ void OpenBoxView::SetPatchIcon(bool isSkate) {
     iconTex->height = isSkate ? 100 : 144;
 }
 
+void OpenBoxView::UseModel(bool model) {
+    if (boxModel) boxModel->Show(model ? UI3DPreview::Subject::Box : UI3DPreview::Subject::None);
+    if (boxBt) boxBt->SetActive(!model);
+}
+
 void OpenBoxView::SetChestLook(int level, bool open) {
     if (!boxBt) return;
-    if (Box* box = boxBt->GetComponent<Box>()) {
+    if (BoxPicture* box = boxBt->GetComponent<BoxPicture>()) {
         box->Reset();
         if (box->body) box->body->spriteName = ChestSprite(level);
         if (open)
@@ -220,13 +232,13 @@ void OpenBoxView::SetChestLook(int level, bool open) {
 
 // ---- the chest picture ----
 
-void Box::Find() {
+void BoxPicture::Find() {
     if (!body) body = eng::ui::FindPart<eng::UISprite>(&gameObject(), "Body");
     if (!lid) lid = eng::ui::FindPart<eng::UISprite>(&gameObject(), "Lid");
     if (!glow) glow = eng::ui::FindPart<eng::GameObject>(&gameObject(), "Glow");
 }
 
-void Box::OpenBox() {
+void BoxPicture::OpenBox() {
     Find();
     opened = true;
     // A punch: up to 1.18 and back, then the glow comes up behind it.
@@ -243,7 +255,7 @@ void Box::OpenBox() {
     if (glow) glow->SetActive(true);
 }
 
-void Box::Reset() {
+void BoxPicture::Reset() {
     Find();
     opened = false;
     CancelInvoke("BoxSettle");
@@ -437,7 +449,10 @@ void OpenBoxWin::Show() {
         gameView->SetCardNum(itemNum);
         if (gameView->starsTips) gameView->starsTips->SetActive(goesOn_);
         if (gameView->effect) gameView->effect->SetActive(true);
-        gameView->SetChestLook(boxType, true);
+        if (box)
+            box->OpenBox();
+        else
+            gameView->SetChestLook(boxType, true);
     }
     // The first card comes without a tap.
     InvokeRealtime("ShowBox", kFirstCardDelay, [this] {
@@ -448,12 +463,20 @@ void OpenBoxWin::Show() {
 
 void OpenBoxWin::LoadBox() {
     if (!gameView) return;
-    if (lastBoxType == boxType) {
-        gameView->SetChestLook(boxType, false);
-        return;
+    // The loader belongs to the scene, so the model goes with it: `lastBoxType` is only trusted
+    // while the loader still holds that model.
+    UI3DLoader* loader = gameView->boxModel ? UI3DLoader::Ensure() : nullptr;
+    bool reuse = loader && lastBoxType == boxType && loader->box && loader->boxLevel == boxType;
+    eng::GameObject* model = loader ? loader->LoadBox(boxType) : nullptr;
+    boxObj = model;
+    box = model ? model->GetComponent<Box>() : nullptr;
+    if (box) {
+        box->Reset();
+        model->transform().SetLocalScale(eng::Vec3(1.0f));
     }
+    if (!reuse) lastBoxType = box ? boxType : -1;
+    gameView->UseModel(box != nullptr);
     gameView->SetChestLook(boxType, false);
-    lastBoxType = boxType;
 }
 
 void OpenBoxWin::BoxClick() {
@@ -497,6 +520,7 @@ void OpenBoxWin::ShowCardInfo() {
 }
 
 void OpenBoxWin::BoxPress(bool pressed) {
+    if (boxObj) boxObj->transform().SetLocalScale(eng::Vec3(pressed ? 0.9f : 1.0f));
     if (gameView && gameView->boxBt) gameView->boxBt->transform().SetLocalScale(eng::Vec3(pressed ? 0.9f : 1.0f));
 }
 
@@ -512,6 +536,10 @@ void OpenBoxWin::Hide() {
     CancelInvoke("ShowBox");
     CancelInvoke("ShowCardInfo");
     WindowBase::Hide();
+    // The model stays with the loader for the next opening (on Low quality it goes).
+    if (wasShowing && boxObj && UI3DLoader::instance) UI3DLoader::instance->HideBox();
+    boxObj.reset();
+    box = nullptr;
     if (!wasShowing || finished_) return;
     finished_ = true;
     // The level clear's chest goes on to the results however it was closed; everything was
@@ -524,5 +552,6 @@ void OpenBoxWin::Hide() {
 
 void RegisterOpenBoxViews() {
     RegisterViewKind<OpenBoxView>("OpenBoxView");
-    eng::ui::RegisterComponent("Box", [](eng::GameObject& go) { go.AddComponent<Box>(); });
+    eng::ui::RegisterComponent("BoxPicture", [](eng::GameObject& go) { go.AddComponent<BoxPicture>(); });
+    RegisterPreviewComponents();
 }

@@ -16,9 +16,11 @@
 
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
+#include "src/ui/ui3d_loader.h"
 #include "src/ui/ui_manager.h"
 #include "src/ui/window_view.h"
 
+class Box;
 struct ChestData;
 struct PlayerData;
 
@@ -54,6 +56,9 @@ public:
     eng::UISprite* flagTex = nullptr;
     eng::GameObject* starsTips = nullptr;
     std::vector<eng::GameObject*> smallCards;
+    // Shows the chest model from the 3D preview loader (under `boxCamera`); while no model
+    // shows, the chest picture on `boxBt` stands in.
+    UI3DPreview* boxModel = nullptr;
 
     void Bind();
     void Show() override;
@@ -66,10 +71,13 @@ public:
     void SetPatchIcon(bool isSkate);
     // The chest picture of a level (1 to 3), closed or open.
     void SetChestLook(int level, bool open);
+    // The model in place of the picture (true), or the picture.
+    void UseModel(bool model);
 };
 
-// The chest's picture in the window: its lid opens and it bounces (real clock).
-class Box : public eng::Component {
+// The chest's picture in the window, where no model shows: its lid opens and it bounces (real
+// clock).
+class BoxPicture : public eng::Component {
 public:
     eng::UISprite* body = nullptr;
     eng::UISprite* lid = nullptr;
@@ -103,6 +111,9 @@ public:
     int currentItemIndex = 0;
     int itemNum = 0;
     bool hasGem = false;
+    // The chest model of this opening (the loader owns it), or null when the picture shows.
+    eng::Ref<eng::GameObject> boxObj;
+    Box* box = nullptr;
     bool isShowCard = false;
     std::vector<ChestCard> cards;  // this opening's cards, already credited
     // Set in the run scene: the level clear's chest goes on to the results.
@@ -145,5 +156,5 @@ private:
     bool goesOn_ = false;  // this opening ends in afterShowBox
 };
 
-// Makes "OpenBoxView" and "Box" known to layouts (idempotent).
+// Makes "OpenBoxView" and "BoxPicture" known to layouts (idempotent).
 void RegisterOpenBoxViews();

@@ -88,6 +88,8 @@ void BuildPreviewScene(eng::Engine&) {
             SetText(win, "Title", "SUPER POWER");
             SetText(win, "Name", "Jetpack");
             break;
+        case S::Box:  // the opening window shows the chests
+            break;
         case S::None: break;
     }
     if (eng::Transform* p = win->transform().Find("Preview"))

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "src/run/quality_manager.h"
+#include "src/ui/box_model.h"
 
 namespace {
 using eng::Vec3;
@@ -16,6 +17,9 @@ constexpr Vec3 kSkatePos{-0.23f, 0.39f, 1.39f};
 constexpr Vec3 kSkateEvenTurn{14.962f, 171.141f, 341.591f};
 constexpr Vec3 kSkateOddTurn{316.167f, 93.378f, 50.322f};
 constexpr Vec3 kUIUpdatePos{-15.44f, 0.15f, 0.0f};
+// The chest stands three-quarters on, tipped towards the camera so its open mouth shows.
+constexpr Vec3 kBoxPos{0.0f, -0.45f, 3.0f};
+constexpr Vec3 kBoxTurn{-26.0f, 28.0f, 0.0f};
 constexpr int kView = 1024;  // picture size the frames are worked out in
 
 void SetLayerDown(eng::GameObject& go, int layer) {
@@ -187,6 +191,41 @@ void UI3DLoader::LoadUIUpdate() {
 
 void UI3DLoader::HideUIUpdate() { Hide(uiUpdate); }
 
+eng::GameObject* UI3DLoader::LoadBox(int level) {
+    if (!(box && box->activeSelf())) cameraBeforeBox_ = objCam && objCam->enabled();
+    SetCamera(true);
+    if (!InRange(level - 1, boxTemplatePath.size())) return nullptr;
+    RegisterChestModels();
+    if (box && boxLevel != level) UnloadBox();
+    if (CreateOrShow(box, boxTemplatePath[static_cast<size_t>(level - 1)])) {
+        box->transform().SetLocalPosition(kBoxPos);
+        box->transform().SetLocalEulerAngles(kBoxTurn);
+    }
+    boxLevel = box ? level : 0;
+    return box.get();
+}
+
+void UI3DLoader::HideBox() {
+    bool shown = box && box->activeSelf();
+    if (shown) SetCamera(cameraBeforeBox_);
+    Hide(box);
+    if (!box) boxLevel = 0;
+}
+
+void UI3DLoader::UnloadBox() {
+    if (box) eng::GameObject::Destroy(box.get());
+    box.reset();
+    boxLevel = 0;
+}
+
+UI3DLoader* UI3DLoader::Ensure() {
+    if (instance) return instance;
+    eng::GameObject* go = eng::GameObject::Create("UI3DLoader", nullptr, false);
+    go->AddComponent<UI3DLoader>();
+    go->SetActive(true);
+    return instance;
+}
+
 void UI3DLoader::Hide(eng::Ref<eng::GameObject>& object) {
     if (!object) return;
     object->SetActive(false);
@@ -215,6 +254,7 @@ eng::GameObject* UI3DPreview::model() const {
             break;
         case Subject::UAV: slot = l->uav; break;
         case Subject::SuperPower: slot = l->superPower; break;
+        case Subject::Box: slot = l->box; break;
         case Subject::None: break;
     }
     eng::GameObject* go = slot.get();

@@ -33,8 +33,13 @@ public:
     std::string superPowerPath;
     std::string characterUpgrade;
     std::string uiUpdatePath;
+    // The opening window's chests by level 1 to 3.
+    std::vector<std::string> boxTemplatePath{"3DUI/box1", "3DUI/box2", "3DUI/box3"};
     std::vector<eng::Ref<eng::GameObject>> players, skates;
     eng::Ref<eng::GameObject> uav, superPower, upgrade, uiUpdate;
+    // One chest at a time: the model of `boxLevel` (0 when none is loaded).
+    eng::Ref<eng::GameObject> box;
+    int boxLevel = 0;
     eng::Camera* objCam = nullptr;
     eng::UICamera* uiCam = nullptr;
 
@@ -60,6 +65,15 @@ public:
     void HideSuperPower();
     void LoadUIUpdate();
     void HideUIUpdate();
+    // The chest of `level` (1 to 3), shown with the camera: the loaded one when it is that
+    // level, else the old one goes and this one is made. Null for a level without a model.
+    eng::GameObject* LoadBox(int level);
+    void HideBox();
+    // Destroys the chest model (the next LoadBox makes it again).
+    void UnloadBox();
+    // The scene's loader, made (chests only) when the scene has none yet.
+    static UI3DLoader* Ensure();
+
     // Hides the object; on Low quality destroys it (the slot empties, the next Load creates it).
     void Hide(eng::Ref<eng::GameObject>& object);
     void SetCamera(bool visible);
@@ -72,6 +86,7 @@ private:
     bool CreateOrShow(eng::Ref<eng::GameObject>& slot, const std::string& path);
     void SetUp();
     bool surplus_ = false;
+    bool cameraBeforeBox_ = false;  // a window under the chest may be showing its own preview
 };
 
 // On a UITexture of a window's view: shows the loader's picture, framed on one preview model
@@ -79,7 +94,7 @@ private:
 // nothing while the loader's camera is off or the model is absent.
 class UI3DPreview : public eng::Component {
 public:
-    enum class Subject { None, Player, Skate, UAV, SuperPower };
+    enum class Subject { None, Player, Skate, UAV, SuperPower, Box };
     Subject subject = Subject::None;
     int index = 0;
     float margin = 0.12f;  // of the frame, around the model

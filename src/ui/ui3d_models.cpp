@@ -7,6 +7,7 @@
 #include "engine/ui/ui.h"
 #include "src/items/item_models.h"
 #include "src/player/runner_models.h"
+#include "src/ui/box_model.h"
 #include "src/ui/ui3d_loader.h"
 
 namespace {
@@ -42,6 +43,7 @@ eng::GameObject* Sparkles(const char* name, eng::Transform* parent, uint32_t rgb
 }  // namespace
 
 void RegisterPreviewModels() {
+    RegisterChestModels();
     if (eng::Resources::TryLoad("3DUI/Board1")) return;
     if (!eng::Resources::TryLoad("Model/Man")) RegisterRunnerModels();
     if (!eng::Resources::TryLoad("Model/Target_a3")) RegisterItemModels();

@@ -13,6 +13,9 @@
 #include "src/menus/daily_mission_win.h"
 #include "src/menus/daily_reward_win.h"
 #include "src/menus/open_box_win.h"
+#include "src/run/quality_manager.h"
+#include "src/ui/box_model.h"
+#include "src/ui/ui3d_loader.h"
 #include "src/ui/widgets.h"
 
 namespace {
@@ -530,3 +533,114 @@ TEST_F(ChestTest, ASessionOpensTheFreeChestUnlocksOneAndCollectsTheLoginDayOnce)
 }
 
 }  // namespace
+
+// The chest model of the opening window: one per chest level, under the scene's preview loader
+// (made for a scene without one, as the run scene is), its lid opening on the real clock.
+class ChestModelTest : public ChestTest {
+protected:
+    void SetUp() override {
+        ChestTest::SetUp();
+        QualityManager::Reset();
+        QualityManager::hasInit = true;
+        QualityManager::currentQuality = Quality::High;
+        OpenBoxWin::lastBoxType = -1;
+    }
+    void TearDown() override {
+        QualityManager::Reset();
+        ChestTest::TearDown();
+    }
+    // Opens the first chest row of `level` as the level clear does.
+    void OpenLevel(int level) {
+        OpenBoxWin::SetBox(level == 1 ? 0 : level == 2 ? 18 : 67, false);
+        mgr->ShowWin(open);
+        engine.Step();
+    }
+    eng::GameObject* Model() {
+        UI3DLoader* l = UI3DLoader::instance;
+        return l && l->box && l->box->activeInHierarchy() ? l->box.get() : nullptr;
+    }
+};
+
+TEST_F(ChestModelTest, EachLevelShowsItsChestWhoseLidOpensWithALight) {
+    for (int level : {1, 2, 3}) {
+        SCOPED_TRACE(level);
+        OpenLevel(level);
+        eng::GameObject* model = Model();
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->name(), "Box" + std::to_string(level));
+        EXPECT_EQ(OpenBoxWin::lastBoxType, level);
+        EXPECT_EQ(open->gameView->boxModel->model(), model);   // the window frames it
+        EXPECT_FALSE(open->gameView->boxBt->activeSelf());      // the picture stands aside
+        EXPECT_TRUE(UI3DLoader::instance->objCam->enabled());
+        Box* box = model->GetComponent<Box>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_LT(box->elapsed(), 0.05f);  // it has only begun to open
+        EXPECT_LT(box->lidAngle(), Box::kOpenAngle * 0.5f);
+        // The game clock stands still under the level clear; the lid goes on the real clock.
+        eng::Time::SetTimeScale(0.0f);
+        StepSeconds(1.2f);
+        eng::Time::SetTimeScale(1.0f);
+        EXPECT_NEAR(box->lidAngle(), Box::kOpenAngle, 0.5f);
+        EXPECT_TRUE(box->burst->activeSelf());
+        open->Close();
+        engine.Step();
+        EXPECT_EQ(Model(), nullptr);
+        EXPECT_FALSE(UI3DLoader::instance->objCam->enabled());
+    }
+}
+
+TEST_F(ChestModelTest, TheSameLevelReusesItsModelShutAndAnotherLevelReplacesIt) {
+    OpenLevel(2);
+    eng::GameObject* first = Model();
+    StepSeconds(1.0f);
+    open->Close();
+    engine.Step();
+    OpenLevel(2);
+    EXPECT_EQ(Model(), first);
+    // Shut again, then opening anew from the start.
+    EXPECT_LT(first->GetComponent<Box>()->elapsed(), 0.05f);
+    EXPECT_LT(first->GetComponent<Box>()->lidAngle(), Box::kOpenAngle * 0.5f);
+    open->Close();
+    OpenLevel(3);
+    ASSERT_NE(Model(), nullptr);
+    EXPECT_EQ(Model()->name(), "Box3");
+    EXPECT_EQ(eng::GameObject::Find("Box2"), nullptr);  // the old one went
+    EXPECT_EQ(OpenBoxWin::lastBoxType, 3);
+}
+
+TEST_F(ChestModelTest, OnLowQualityTheModelGoesWhenTheWindowCloses) {
+    QualityManager::currentQuality = Quality::Low;
+    OpenLevel(1);
+    ASSERT_NE(Model(), nullptr);
+    open->Close();
+    engine.Step();
+    EXPECT_FALSE(UI3DLoader::instance->box);
+    EXPECT_EQ(eng::GameObject::Find("Box1"), nullptr);
+    OpenLevel(1);  // made again, not looked up in an empty slot
+    ASSERT_NE(Model(), nullptr);
+    EXPECT_EQ(Model()->name(), "Box1");
+}
+
+TEST_F(ChestModelTest, TheModelNeverOutlivesItsSceneAndTheNextSceneMakesItsOwn) {
+    OpenLevel(2);
+    ASSERT_NE(Model(), nullptr);
+    UIManager* next = nullptr;
+    engine.scenes().Register(7, "Game_Scene", [&next](eng::Engine& e) {
+        eng::GameObject* root = e.CreateObject("UI Root");
+        root->AddComponent<eng::UICamera>();
+        next = root->AddComponent<UIManager>();
+        AddChestWindows(*next, next->transform());
+    });
+    engine.scenes().LoadScene(7);
+    engine.Step();
+    EXPECT_EQ(eng::GameObject::Find("Box2"), nullptr);
+    EXPECT_EQ(UI3DLoader::instance, nullptr);
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(next->openBoxWin, nullptr);
+    EXPECT_EQ(OpenBoxWin::lastBoxType, 2);  // the static remembers, but the model is gone
+    open = next->openBoxWin;
+    OpenLevel(2);
+    ASSERT_NE(Model(), nullptr);
+    EXPECT_EQ(Model()->name(), "Box2");
+    EXPECT_TRUE(open->isShowing);
+}

@@ -221,3 +221,29 @@ TEST(PreviewModelsTest, EveryGamePreviewBuilds) {
     e.Shutdown();
     QualityManager::Reset();
 }
+
+TEST_F(LoaderFixture, AChestOverAnotherPreviewLeavesItsCameraOnWhenItGoes) {
+    struct Case {
+        const char* under;
+        bool boardShowing;
+    };
+    for (const Case& k : {Case{"nothing", false}, Case{"a board preview", true}}) {
+        SCOPED_TRACE(k.under);
+        if (k.boardShowing) loader->LoadSkate(0);
+        ASSERT_NE(loader->LoadBox(2), nullptr);
+        EXPECT_EQ(loader->boxLevel, 2);
+        EXPECT_TRUE(cameraOn());
+        eng::GameObject* gold = loader->box.get();
+        EXPECT_EQ(loader->LoadBox(2), gold);  // the same level is re-shown, not made again
+        loader->HideBox();
+        EXPECT_EQ(cameraOn(), k.boardShowing);
+        EXPECT_EQ(loader->LoadBox(2), gold);
+        ASSERT_NE(loader->LoadBox(3), nullptr);  // another level replaces it
+        EXPECT_NE(loader->box.get(), gold);
+        EXPECT_EQ(loader->boxLevel, 3);
+        loader->HideBox();
+        EXPECT_EQ(cameraOn(), k.boardShowing);
+        EXPECT_EQ(loader->LoadBox(4), nullptr);  // no such chest
+        loader->SetCamera(false);
+    }
+}
