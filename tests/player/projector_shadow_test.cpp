@@ -177,3 +177,42 @@ TEST(ProjectorShadowSetUp, DisablesItselfWithoutAModel) {
 }
 
 }  // namespace
+
+TEST(ProjectorShadowPose, MovedOnlyBeyondTheTolerance) {
+    const std::vector<float> drawn{1.0f, 0.5f, -2.0f};
+    struct Case {
+        const char* what;
+        std::vector<float> now;
+        bool moved;
+    };
+    const float tiny = projector_shadow::kPoseTolerance * 0.5f, big = projector_shadow::kPoseTolerance * 2.0f;
+    const Case cases[] = {
+        {"the same", drawn, false},
+        {"within the tolerance", {1.0f + tiny, 0.5f - tiny, -2.0f}, false},
+        {"one number past it", {1.0f, 0.5f, -2.0f + big}, true},
+        {"a part more", {1.0f, 0.5f, -2.0f, 0.0f}, true},
+        {"a part fewer", {1.0f, 0.5f}, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(projector_shadow::PoseMoved(c.now, drawn), c.moved) << c.what;
+}
+
+TEST_F(ShadowTest, SilhouetteRedrawnEveryOtherFrameWhileMovingAndRestsAfterAFall) {
+    eng::Camera& cam = *shadow->shadowCamera;
+    int drawn = 0;
+    bool last = false, twiceInARow = false;
+    for (int i = 0; i < 40; ++i) {
+        Step();
+        twiceInARow = twiceInARow || (last && cam.enabled());
+        last = cam.enabled();
+        drawn += last ? 1 : 0;
+    }
+    EXPECT_FALSE(twiceInARow);
+    EXPECT_GE(drawn, 18) << "a running pose changes every frame";
+    Send(MsgType::HitOb);
+    ASSERT_EQ(Current(), StateID::Die);
+    StepSeconds(0.5f);
+    for (int i = 0; i < 10; ++i) {
+        Step();
+        EXPECT_FALSE(cam.enabled()) << "the cast stays where the runner fell; its picture with it";
+    }
+}
