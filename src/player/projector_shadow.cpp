@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "src/player/player_controller.h"
 
@@ -127,6 +128,26 @@ void ProjectorShadow::LateUpdate() {
     projectSize = projector_shadow::ProjectSize(b.extents);
     shadowCamera->orthographicSize = projectSize;
     shadowProjector->orthographicSize = projectSize;
+
+    // Where the picture can be dark: the model's box as the projector sees it, joined with the
+    // last few frames' (the picture cast is a few frames old), a few texels more for the soft
+    // edge.
+    eng::Vec2 lo(1.0f), hi(0.0f);
+    for (int i = 0; i < 8; ++i) {
+        const eng::Vec3 corner =
+            b.center + b.extents * eng::Vec3(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f);
+        const eng::Vec3 t = shadowProjector->WorldToTexturePoint(corner);
+        lo = glm::min(lo, eng::Vec2(t));
+        hi = glm::max(hi, eng::Vec2(t));
+    }
+    if (!areasFilled_) std::fill(std::begin(areas_), std::end(areas_), eng::Vec4(lo, hi));
+    areasFilled_ = true;
+    areas_[areaNext_] = eng::Vec4(lo, hi);
+    areaNext_ = (areaNext_ + 1) % kAreaFrames;
+    eng::Vec4 area = areas_[0];
+    for (const eng::Vec4& a : areas_) area = eng::Vec4(glm::min(eng::Vec2(area), eng::Vec2(a)), glm::max(eng::Vec2(area.z, area.w), eng::Vec2(a.z, a.w)));
+    const float margin = 4.0f / static_cast<float>(std::max(1, renderTextureSize));
+    shadowProjector->castArea = glm::clamp(area + eng::Vec4(-margin, -margin, margin, margin), 0.0f, 1.0f);
 
     // What the silhouette camera would see: each part as the projector sees it, and the size.
     const eng::Mat4 toProjector = glm::inverse(projectorTransform->localToWorldMatrix());

@@ -63,5 +63,9 @@ private:
     std::vector<eng::Mat4> parts_;
     std::vector<float> pose_, drawnPose_;
     bool drawnOnce_ = false;
+    static constexpr int kAreaFrames = 6;  // longer than the oldest picture cast can be
+    eng::Vec4 areas_[kAreaFrames]{};
+    bool areasFilled_ = false;
+    int areaNext_ = 0;
     int framesSinceDrawn_ = 0;
 };

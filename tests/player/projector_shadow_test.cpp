@@ -216,3 +216,20 @@ TEST_F(ShadowTest, SilhouetteRedrawnEveryOtherFrameWhileMovingAndRestsAfterAFall
         EXPECT_FALSE(cam.enabled()) << "the cast stays where the runner fell; its picture with it";
     }
 }
+
+TEST_F(ShadowTest, CastAreaHoldsTheModelAndLeavesTheRestOfThePicture) {
+    for (int i = 0; i < 20; ++i) {
+        Step();
+        const eng::Vec4 area = shadow->shadowProjector->castArea;
+        eng::Bounds b = projector_shadow::ModelBounds(pc->modelTransform->gameObject());
+        for (int c = 0; c < 8; ++c) {
+            eng::Vec3 corner = b.center + b.extents * eng::Vec3(c & 1 ? 1.0f : -1.0f, c & 2 ? 1.0f : -1.0f, c & 4 ? 1.0f : -1.0f);
+            eng::Vec3 t = shadow->shadowProjector->WorldToTexturePoint(corner);
+            EXPECT_GE(t.x, area.x);
+            EXPECT_LE(t.x, area.z);
+            EXPECT_GE(t.y, area.y);
+            EXPECT_LE(t.y, area.w);
+        }
+        EXPECT_LT((area.z - area.x) * (area.w - area.y), 0.9f) << "the picture is 1.3 times the model";
+    }
+}
