@@ -145,7 +145,8 @@ void ProjectorShadow::LateUpdate() {
     areas_[areaNext_] = eng::Vec4(lo, hi);
     areaNext_ = (areaNext_ + 1) % kAreaFrames;
     eng::Vec4 area = areas_[0];
-    for (const eng::Vec4& a : areas_) area = eng::Vec4(glm::min(eng::Vec2(area), eng::Vec2(a)), glm::max(eng::Vec2(area.z, area.w), eng::Vec2(a.z, a.w)));
+    for (const eng::Vec4& a : areas_)
+        area = eng::Vec4(glm::min(eng::Vec2(area), eng::Vec2(a)), glm::max(eng::Vec2(area.z, area.w), eng::Vec2(a.z, a.w)));
     const float margin = 4.0f / static_cast<float>(std::max(1, renderTextureSize));
     shadowProjector->castArea = glm::clamp(area + eng::Vec4(-margin, -margin, margin, margin), 0.0f, 1.0f);
 
