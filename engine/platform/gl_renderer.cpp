@@ -213,6 +213,7 @@ void Renderer::DrawProjectors(const Camera& cam, const Engine& e, int width, int
         auto it = targets_.find(p->material->shadowTex->uid);
         int front = it == targets_.end() ? -1 : it->second.Front(frame_);
         if (front < 0) continue;  // never drawn: nothing to cast
+        it->second.lastFrame = frame_;  // still cast while its camera rests
         cast_.BuildProjected(cam, *p, width, height);
         if (cast_.batches().empty()) continue;
         const Rect& sc = cast_.scissor;

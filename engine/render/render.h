@@ -232,6 +232,9 @@ public:
     float nearClipPlane = 0.1f;
     float farClipPlane = 10.0f;
     uint32_t ignoreLayers = 0;  // bit 1 << layer: not cast onto
+    // The part of the picture that can be dark, in texture coordinates (x0, y0, x1, y1): only
+    // what lies under it is shaded. The whole picture unless its owner knows better.
+    Vec4 castArea{0.0f, 0.0f, 1.0f, 1.0f};
 
     void OnEnable() override;
     void OnDisable() override;
@@ -398,8 +401,10 @@ private:
     void Gather(const Camera& cam);
     void GatherParticles(const Camera& cam);
     void GatherReceivers(const Camera& cam, const Projector& proj);
-    Rect ScreenRectOf(const Bounds& b) const;
     Rect CastRect(const Mesh& mesh, const Mat4& model);
+    Rect ClippedRect(const Vec3& a, const Vec3& b, const Vec3& c);
+    bool ToScreen(const Vec3& world, Vec2& px) const;
+    Rect PixelRect(const Vec2& lo, const Vec2& hi) const;
     static Rect Union(const Rect& a, const Rect& b);
     bool Visible(const Bounds& b) const;
     void Add(const Mesh* mesh, const Material& mat, const Mat4& model, const Vec4& color, const Vec3& center);
@@ -410,6 +415,7 @@ private:
     Vec3 cameraForward_{0.0f, 0.0f, 1.0f};
     float far_ = 1000.0f;
     Bounds volume_;  // BuildProjected: the box around the cast volume
+    Vec2 castLo_{-1.0f}, castHi_{1.0f};  // BuildProjected: the cast area in clip space
     std::vector<Vec3> corners_;  // a receiver's vertices in world space
     std::vector<Item> items_;
     std::vector<RenderInstance> instances_;

@@ -35,6 +35,9 @@ void RenderList::BuildProjected(const Camera& cam, const Projector& proj, int sc
     Setup(cam, screenW, screenH);
     projector = proj.ProjectionMatrix() * proj.worldToProjectorMatrix();
     projectorForward = proj.transform().forward();
+    const Vec4& area = proj.castArea;  // texture coordinates to clip space
+    castLo_ = glm::clamp(Vec2(area.x, area.y) * 2.0f - 1.0f, Vec2(-1.0f), Vec2(1.0f));
+    castHi_ = glm::clamp(Vec2(area.z, area.w) * 2.0f - 1.0f, Vec2(-1.0f), Vec2(1.0f));
     items_.clear();
     visible = culled = 0;
     scissor = {};
@@ -52,8 +55,9 @@ void RenderList::BuildProjected(const Camera& cam, const Projector& proj, int sc
 }
 
 // Where on screen the cast can land on this mesh: the triangles facing the projector, each
-// cut to the cast volume's box. Tight where a loose box would not be: a street piece's box
-// reaches far below the road, its top faces do not.
+// cut to the cast volume itself. Tight where a box would not be: a street piece's box reaches
+// far below the road, and a slanting volume's box covers much road the cast never reaches;
+// every pixel inside the rectangle is shaded, cast or not.
 Rect RenderList::CastRect(const Mesh& mesh, const Mat4& model) {
     corners_.resize(mesh.positions.size());
     for (size_t i = 0; i < mesh.positions.size(); ++i) corners_[i] = Vec3(model * Vec4(mesh.positions[i], 1.0f));
@@ -67,10 +71,81 @@ Rect RenderList::CastRect(const Mesh& mesh, const Mat4& model) {
         const Vec3 &a = corners_[ia], &b = corners_[ib], &c = corners_[ic];
         if (side * glm::dot(glm::cross(b - a, c - a), projectorForward) >= 0.0f) continue;  // turned away
         Vec3 lo = glm::max(glm::min(a, glm::min(b, c)), vlo), hi = glm::min(glm::max(a, glm::max(b, c)), vhi);
-        if (glm::any(glm::greaterThan(lo, hi))) continue;
-        out = Union(out, ScreenRectOf(Bounds::FromMinMax(lo, hi)));
+        if (glm::any(glm::greaterThan(lo, hi))) continue;  // nowhere near
+        out = Union(out, ClippedRect(a, b, c));
     }
     return out;
+}
+
+// The part of a triangle inside the cast volume (-w <= x, y, z <= w in the projector's clip
+// space, x and y narrowed to the projector's cast area), cut plane by plane, and the screen
+// rectangle around what is left.
+Rect RenderList::ClippedRect(const Vec3& a, const Vec3& b, const Vec3& c) {
+    struct P {
+        Vec3 world;
+        Vec4 clip;
+    };
+    P buf[2][9];
+    int n = 3;
+    buf[0][0] = {a, projector * Vec4(a, 1.0f)};
+    buf[0][1] = {b, projector * Vec4(b, 1.0f)};
+    buf[0][2] = {c, projector * Vec4(c, 1.0f)};
+    int cur = 0;
+    for (int plane = 0; plane < 6 && n > 0; ++plane) {
+        const int axis = plane / 2;
+        const float sign = plane % 2 ? -1.0f : 1.0f;
+        // Inside when sign * coord <= limit * w: the volume's faces, or the cast area's sides.
+        const float limit = axis == 2 ? 1.0f : (sign > 0.0f ? castHi_[axis] : -castLo_[axis]);
+        auto inside = [&](const P& p) { return limit * p.clip.w - sign * p.clip[axis]; };
+        const P* in = buf[cur];
+        P* outp = buf[1 - cur];
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const P& p = in[i];
+            const P& q = in[(i + 1) % n];
+            const float dp = inside(p), dq = inside(q);
+            if (dp >= 0.0f && m < 9) outp[m++] = p;
+            if ((dp >= 0.0f) != (dq >= 0.0f) && m < 9) {
+                const float f = dp / (dp - dq);
+                outp[m++] = {glm::mix(p.world, q.world, f), glm::mix(p.clip, q.clip, f)};
+            }
+        }
+        n = m;
+        cur = 1 - cur;
+    }
+    if (n == 0) return {};
+    Vec2 lo(1e30f), hi(-1e30f);
+    // Edge midpoints too: the bend curves the drawn edges between the corners.
+    for (int i = 0; i < 2 * n; ++i) {
+        const Vec3& p = buf[cur][i / 2].world;
+        Vec2 px;
+        if (!ToScreen(i % 2 ? 0.5f * (p + buf[cur][(i / 2 + 1) % n].world) : p, px)) return viewport;
+        lo = glm::min(lo, px);
+        hi = glm::max(hi, px);
+    }
+    return PixelRect(lo, hi);
+}
+
+// A world point on screen in pixels, dropped by the bend as the vertex shader drops it; false
+// when it lies behind the eye.
+bool RenderList::ToScreen(const Vec3& world, Vec2& px) const {
+    Vec4 v = view * Vec4(world, 1.0f);
+    float ahead = std::max(-v.z, 0.0f);
+    v.y -= bend * ahead * ahead;
+    Vec4 clip = projection * v;
+    if (clip.w <= 1e-4f) return false;
+    Vec2 ndc = Vec2(clip) / clip.w;
+    px = Vec2(viewport.x + (ndc.x * 0.5f + 0.5f) * viewport.w, viewport.y + (ndc.y * 0.5f + 0.5f) * viewport.h);
+    return true;
+}
+
+// Whole pixels around a span, a pixel more each way, clamped to the viewport; empty when off it.
+Rect RenderList::PixelRect(const Vec2& lo, const Vec2& hi) const {
+    float x0 = std::max(viewport.x, std::floor(lo.x) - 1.0f), y0 = std::max(viewport.y, std::floor(lo.y) - 1.0f);
+    float x1 = std::min(viewport.x + viewport.w, std::ceil(hi.x) + 1.0f);
+    float y1 = std::min(viewport.y + viewport.h, std::ceil(hi.y) + 1.0f);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 Rect RenderList::Union(const Rect& a, const Rect& b) {
@@ -78,29 +153,6 @@ Rect RenderList::Union(const Rect& a, const Rect& b) {
     if (b.w <= 0.0f || b.h <= 0.0f) return a;
     float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
     return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
-}
-
-// A world box on screen, dropped by the bend as the vertex shader drops it; pixels, clamped
-// to the viewport, empty when off it.
-Rect RenderList::ScreenRectOf(const Bounds& b) const {
-    Vec2 lo(1e30f), hi(-1e30f);
-    for (int i = 0; i < 8; ++i) {
-        Vec3 corner = b.center + b.extents * Vec3(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f);
-        Vec4 v = view * Vec4(corner, 1.0f);
-        float ahead = std::max(-v.z, 0.0f);
-        v.y -= bend * ahead * ahead;
-        Vec4 clip = projection * v;
-        if (clip.w <= 1e-4f) return viewport;  // a corner behind the eye: keep the whole view
-        Vec2 ndc = Vec2(clip) / clip.w;
-        Vec2 px(viewport.x + (ndc.x * 0.5f + 0.5f) * viewport.w, viewport.y + (ndc.y * 0.5f + 0.5f) * viewport.h);
-        lo = glm::min(lo, px);
-        hi = glm::max(hi, px);
-    }
-    float x0 = std::max(viewport.x, std::floor(lo.x) - 1.0f), y0 = std::max(viewport.y, std::floor(lo.y) - 1.0f);
-    float x1 = std::min(viewport.x + viewport.w, std::ceil(hi.x) + 1.0f);
-    float y1 = std::min(viewport.y + viewport.h, std::ceil(hi.y) + 1.0f);
-    if (x1 <= x0 || y1 <= y0) return {};
-    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void RenderList::Setup(const Camera& cam, int screenW, int screenH) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
@@ -22,8 +23,12 @@ constexpr float kFar = 10.0f;
 // height when the model is taller than wide, else 1.3 x the larger of width and depth.
 float ProjectSize(const eng::Vec3& extents);
 // The box around every active renderer of `model` and its children; empty (at the model's
-// position) when it has none.
-eng::Bounds ModelBounds(eng::GameObject& model);
+// position) when it has none. `parts`, when given, gets each of those renderers' world matrix.
+eng::Bounds ModelBounds(eng::GameObject& model, std::vector<eng::Mat4>* parts = nullptr);
+// Far below a texel of the picture: a pose this close to the drawn one draws the same.
+constexpr float kPoseTolerance = 1e-4f;
+// Whether the silhouette seen now (parts and size, as numbers) differs from the one drawn.
+bool PoseMoved(const std::vector<float>& now, const std::vector<float>& drawn);
 }  // namespace projector_shadow
 
 // Lives on the runner's "ShadowProject" object; starts when that object is first activated.
@@ -35,6 +40,7 @@ public:
     std::shared_ptr<eng::Material> characterShadow;    // the silhouette every part is drawn with
     float shaderLightness = 0.7f;
     int renderTextureSize = 256;
+    int redrawEvery = 2;  // frames between silhouettes while the runner moves
     uint32_t shadowIgnoreLayer = 0;  // not cast onto (the runner's own layer)
     std::shared_ptr<eng::RenderTexture> shadowTexture;
     float projectSize = 0.0f;
@@ -52,5 +58,14 @@ public:
 
 private:
     void SetUp();
+    void ScheduleSilhouette(bool moved);
     bool setUp_ = false;
+    std::vector<eng::Mat4> parts_;
+    std::vector<float> pose_, drawnPose_;
+    bool drawnOnce_ = false;
+    static constexpr int kAreaFrames = 6;  // longer than the oldest picture cast can be
+    eng::Vec4 areas_[kAreaFrames]{};
+    bool areasFilled_ = false;
+    int areaNext_ = 0;
+    int framesSinceDrawn_ = 0;
 };

@@ -437,6 +437,55 @@ TEST(RenderList, ProjectedReceiversSkipIgnoredLayersAndFollowTheBend) {
     EXPECT_TRUE(list.instances().empty());
 }
 
+// A slanting cast covers a long strip of road; the scissor keeps to the volume itself and to
+// the part of the picture its owner says can be dark.
+TEST(RenderList, ProjectedScissorKeepsToTheVolumeAndTheCastArea) {
+    CameraRig rig(200.0f);
+    rig.cam->transform().SetPosition({0.0f, 3.0f, -5.0f});
+    rig.cam->transform().SetLocalEulerAngles({20.0f, 0.0f, 0.0f});
+    auto grey = Material::Make("Road", Vec4(0.5f, 0.5f, 0.5f, 1));
+    rig.Put(Mesh::Box({9, 1, 40}), grey, {0, -0.5f, 10});
+    Projector* p = DownProjector(1.0f);
+    p->transform().SetRotation(glm::quatLookAtLH(glm::normalize(Vec3(0, -1, 1)), Vec3(0, 1, 0)));
+    p->material = Material::Make("Cast", Vec4(1.0f));
+    RenderList list;
+    struct Case {
+        const char* what;
+        Vec4 area;
+        bool any;
+    };
+    const Case cases[] = {
+        {"the whole picture", {0, 0, 1, 1}, true},
+        {"its middle", {0.4f, 0.4f, 0.6f, 0.6f}, true},
+        {"a corner", {0.0f, 0.0f, 0.2f, 0.2f}, true},
+        {"none (ends before it starts)", {0.6f, 0.6f, 0.4f, 0.4f}, false},
+    };
+    Rect whole;
+    for (const Case& c : cases) {
+        p->castArea = c.area;
+        list.BuildProjected(*rig.cam, *p, 540, 960);
+        ASSERT_EQ(!list.instances().empty(), c.any) << c.what;
+        if (!c.any) continue;
+        const Rect sc = list.scissor;
+        if (c.area == Vec4(0, 0, 1, 1)) whole = sc;
+        // The road under the area's middle, found along the projector's ray, is inside.
+        const Mat4 toWorld = glm::inverse(p->ProjectionMatrix() * p->worldToProjectorMatrix());
+        const Vec2 mid(c.area.x + c.area.z - 1.0f, c.area.y + c.area.w - 1.0f);  // clip space
+        Vec4 n = toWorld * Vec4(mid, -1.0f, 1.0f), f = toWorld * Vec4(mid, 1.0f, 1.0f);
+        Vec3 a = Vec3(n) / n.w, b = Vec3(f) / f.w;
+        Vec3 ground = glm::mix(a, b, a.y / (a.y - b.y));
+        Vec3 px = rig.cam->WorldToScreenPoint(ground, 540, 960);
+        EXPECT_TRUE(sc.Contains(Vec2(px))) << c.what << ": " << sc.x << " " << sc.y << " " << sc.w << " " << sc.h;
+        EXPECT_LE(sc.w * sc.h, whole.w * whole.h) << c.what;
+        if (c.area != Vec4(0, 0, 1, 1)) {
+            EXPECT_LT(sc.w * sc.h, 0.5f * whole.w * whole.h) << c.what;
+        }
+    }
+    // The volume's own rectangle is well inside the box around it: the box of a 45 degree
+    // volume ten long spans the road from the projector's foot to far ahead.
+    EXPECT_LT(whole.w * whole.h, 540.0f * 960.0f * 0.25f);
+}
+
 TEST(RenderList, TextureCameraHasNoBend) {
     CameraRig rig;
     Shader::SetGlobalFloat("OffsetOn", 1.0f);

@@ -177,3 +177,59 @@ TEST(ProjectorShadowSetUp, DisablesItselfWithoutAModel) {
 }
 
 }  // namespace
+
+TEST(ProjectorShadowPose, MovedOnlyBeyondTheTolerance) {
+    const std::vector<float> drawn{1.0f, 0.5f, -2.0f};
+    struct Case {
+        const char* what;
+        std::vector<float> now;
+        bool moved;
+    };
+    const float tiny = projector_shadow::kPoseTolerance * 0.5f, big = projector_shadow::kPoseTolerance * 2.0f;
+    const Case cases[] = {
+        {"the same", drawn, false},
+        {"within the tolerance", {1.0f + tiny, 0.5f - tiny, -2.0f}, false},
+        {"one number past it", {1.0f, 0.5f, -2.0f + big}, true},
+        {"a part more", {1.0f, 0.5f, -2.0f, 0.0f}, true},
+        {"a part fewer", {1.0f, 0.5f}, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(projector_shadow::PoseMoved(c.now, drawn), c.moved) << c.what;
+}
+
+TEST_F(ShadowTest, SilhouetteRedrawnEveryOtherFrameWhileMovingAndRestsAfterAFall) {
+    eng::Camera& cam = *shadow->shadowCamera;
+    int drawn = 0;
+    bool last = false, twiceInARow = false;
+    for (int i = 0; i < 40; ++i) {
+        Step();
+        twiceInARow = twiceInARow || (last && cam.enabled());
+        last = cam.enabled();
+        drawn += last ? 1 : 0;
+    }
+    EXPECT_FALSE(twiceInARow);
+    EXPECT_GE(drawn, 18) << "a running pose changes every frame";
+    Send(MsgType::HitOb);
+    ASSERT_EQ(Current(), StateID::Die);
+    StepSeconds(0.5f);
+    for (int i = 0; i < 10; ++i) {
+        Step();
+        EXPECT_FALSE(cam.enabled()) << "the cast stays where the runner fell; its picture with it";
+    }
+}
+
+TEST_F(ShadowTest, CastAreaHoldsTheModelAndLeavesTheRestOfThePicture) {
+    for (int i = 0; i < 20; ++i) {
+        Step();
+        const eng::Vec4 area = shadow->shadowProjector->castArea;
+        eng::Bounds b = projector_shadow::ModelBounds(pc->modelTransform->gameObject());
+        for (int c = 0; c < 8; ++c) {
+            eng::Vec3 corner = b.center + b.extents * eng::Vec3(c & 1 ? 1.0f : -1.0f, c & 2 ? 1.0f : -1.0f, c & 4 ? 1.0f : -1.0f);
+            eng::Vec3 t = shadow->shadowProjector->WorldToTexturePoint(corner);
+            EXPECT_GE(t.x, area.x);
+            EXPECT_LE(t.x, area.z);
+            EXPECT_GE(t.y, area.y);
+            EXPECT_LE(t.y, area.w);
+        }
+        EXPECT_LT((area.z - area.x) * (area.w - area.y), 0.9f) << "the picture is 1.3 times the model";
+    }
+}
