@@ -117,7 +117,7 @@ TEST_F(ControllerTest, DeathOnLevelOneGoesBackToTheTutorial) {
     StepSeconds(3.0f);
     gc->OnPlayerDie();
     StepSeconds(1.0f);
-    EXPECT_EQ(tutorial->deaths, 1);
+    EXPECT_EQ(tutorial->lastCheckpoint(), 20.0f) << "a death at the start goes back to the jump lesson";
     EXPECT_EQ(ui->currentWin, ui->gameWin);
 }
 
