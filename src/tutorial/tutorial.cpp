@@ -133,8 +133,10 @@ void Tutorial::StartLesson(Lesson l) {
     }
 }
 
-eng::Routine Tutorial::WaitForZ(float z, bool strictlyAbove) {
-    co_await eng::WaitUntil([this, z, strictlyAbove] { return strictlyAbove ? RunnerZ() > z : RunnerZ() >= z; });
+// Awaited directly (not as a routine of its own) so that a lesson goes on in the very frame
+// the runner reaches z.
+auto Tutorial::AtZ(float z, bool strictlyAbove) {
+    return eng::WaitUntil([this, z, strictlyAbove] { return strictlyAbove ? RunnerZ() > z : RunnerZ() >= z; });
 }
 
 eng::Routine Tutorial::PlaySwipe(eng::GameObject* hint) {
@@ -156,14 +158,14 @@ eng::Routine Tutorial::JumpLesson() {
     TakeRunner();
     Show(upShow, false);
     Reset(up);
-    co_await WaitForZ(30.0f);
+    co_await AtZ(30.0f);
     Show(upShow, true);
-    co_await WaitForZ(45.0f);
+    co_await AtZ(45.0f);
     Show(upShow, false);
-    co_await WaitForZ(54.0f);
+    co_await AtZ(54.0f);
     Step(3);
     co_await PlaySwipe(up);
-    co_await WaitForZ(68.0f);
+    co_await AtZ(68.0f);
     Step(4);
     co_await PlaySwipe(up);
     StartLesson(Lesson::Lane);
@@ -175,9 +177,9 @@ eng::Routine Tutorial::MoveLeftRight() {
     Reset(left);
     Reset(right);
     if (tiptxt) tiptxt->gameObject().SetActive(false);
-    co_await WaitForZ(85.0f, true);
+    co_await AtZ(85.0f, true);
     Show(leftOrRightShow, true);
-    co_await WaitForZ(95.0f);
+    co_await AtZ(95.0f);
     Show(leftOrRightShow, false);
     struct Swipe {
         float z;
@@ -185,7 +187,7 @@ eng::Routine Tutorial::MoveLeftRight() {
         eng::GameObject* hint;
     };
     for (const Swipe& s : {Swipe{98.0f, 5, left}, Swipe{122.0f, 6, right}, Swipe{136.0f, 7, right}, Swipe{157.0f, 8, left}}) {
-        co_await WaitForZ(s.z);
+        co_await AtZ(s.z);
         Step(s.step);
         co_await PlaySwipe(s.hint);
     }
@@ -204,14 +206,14 @@ eng::Routine Tutorial::Down() {
     Reset(down);
     Show(squatShow, false);
     if (tiptxt) tiptxt->gameObject().SetActive(false);
-    co_await WaitForZ(175.0f);
+    co_await AtZ(175.0f);
     Show(squatShow, true);
-    co_await WaitForZ(185.0f);
+    co_await AtZ(185.0f);
     Show(squatShow, false);
-    co_await WaitForZ(187.0f);
+    co_await AtZ(187.0f);
     Step(9);
     co_await PlaySwipe(down);
-    co_await WaitForZ(203.0f);
+    co_await AtZ(203.0f);
     Step(10);
     co_await PlaySwipe(down);
     co_await eng::WaitForSeconds(0.3f);
@@ -228,7 +230,7 @@ eng::Routine Tutorial::Down() {
 }
 
 eng::Routine Tutorial::ShootTarget(float z, bool& passed) {
-    co_await WaitForZ(z);
+    co_await AtZ(z);
     Show(shootTxt, true);
     if (!hasShoot) {
         Show(click, true);
@@ -256,9 +258,9 @@ eng::Routine Tutorial::TryShoot() {
     if (!hasShootTarget1) co_await ShootTarget(287.0f, hasShootTarget1);
     if (!hasShootTarget2) co_await ShootTarget(322.0f, hasShootTarget2);
     if (!hasShootTarget3) {
-        co_await WaitForZ(359.0f);
+        co_await AtZ(359.0f);
         Show(click, true);
-        co_await WaitForZ(374.0f);
+        co_await AtZ(374.0f);
         if (hasShoot) hasShootTarget3 = true;
         Show(click, false);
     }

@@ -71,7 +71,7 @@ private:
     eng::Routine MoveLeftRight();
     eng::Routine Down();
     eng::Routine TryShoot();
-    eng::Routine WaitForZ(float z, bool strictlyAbove = false);
+    auto AtZ(float z, bool strictlyAbove = false);
     eng::Routine PlaySwipe(eng::GameObject* hint);
     eng::Routine ShootTarget(float z, bool& passed);
     void StartLesson(Lesson l);

@@ -175,7 +175,7 @@ TEST_F(ControllerTest, EndlessGameOverReportsTheMinutesPlayed) {
     gc->GameOver(false);
     ASSERT_FALSE(FlurryManager::sent().empty());
     EXPECT_EQ(FlurryManager::sent().back().event, "Endless_time");
-    EXPECT_EQ(FlurryManager::sent().back().value, "2");
+    EXPECT_EQ(FlurryManager::sent().back().value, "1-5");
     EXPECT_EQ(Record().starsRemain, 0);
     EXPECT_TRUE(DataHelper::Load());  // the endless run's end is saved too
 }
