@@ -74,8 +74,9 @@ void TutorialBox::Undo() {
 }
 
 void TutorialBox::ShowMainWainClick(eng::GameObject* highLightObj, eng::GameObject* clickBt) {
-    // Once is enough: a second main-menu showing while it runs keeps the first.
-    if (isShowingTutorial || !highLightObj || !clickBt) return;
+    // Once is enough: a second main-menu showing while it runs keeps the first, and after the
+    // first unlock it never comes back.
+    if (isShowingTutorial || !highLightObj || !clickBt || !PlayerDataManager::ShouldShowBoxTutorial()) return;
     isShowingTutorial = true;
     obj = highLightObj;
     bt = clickBt;
