@@ -288,13 +288,15 @@ void RegisterGalleryWindows() {
                     m->playerData->hasShowBoxTutorial = false;
                     m->playerData->hasShowRate = true;
                 }
+                // The menu's windows first, as the menu scene makes them, then the overlay.
+                auto* main = s.Window<MainWin>("MainWin", "UI/MainWin", s.ui.mainWin);
                 TutorialBox::AddToScene(s.root);
                 if (arg == "chests") {
                     // As after the main menu's step: the chest button was pressed.
                     TutorialBox::isShowingTutorial = true;
                     return s.ui.boxesWin;
                 }
-                return s.Window<MainWin>("MainWin", "UI/MainWin", s.ui.mainWin); }});
+                return main; }});
     W::Add({"MissionWin", "the level preview of level ARG", {"2", "1", "7", "12", "50", "99"}, true,
             [](GalleryStage& s, std::string_view arg) {
                 NoFirstLaunch();
