@@ -33,6 +33,7 @@ void FlurryManager::PlayLevelNext(int lv) { Log("Level_next", "Level", std::to_s
 void FlurryManager::Function(const std::string& name) { Log("Funcion", "Name", name); }
 void FlurryManager::Tutorial(int step) { Log("Tutorial", "Step", std::to_string(step)); }
 void FlurryManager::OpenItem(int id) { Log("OpenItem", "ID", std::to_string(id)); }
+void FlurryManager::ChestGet(int n) { Log("ChestGet", "Type", std::to_string(n)); }
 void FlurryManager::ChestOpen(int n) { Log("ChestOpen", "Type", std::to_string(n)); }
 void FlurryManager::Task(int lv) { Log("Task", "level", std::to_string(lv)); }
 void FlurryManager::DailyTask() { Log("DailyTask", "", ""); }
@@ -46,10 +47,14 @@ void FlurryManager::SuperpwerLvUp(int lv) { Log("Superpower", "Level", std::to_s
 void FlurryManager::ItemBuy(int id) { Log("ItemBuyNumber", "ItemBuy", std::to_string(id)); }
 void FlurryManager::BoostUpdate(int id, int lv) { Log("Boosts", std::to_string(id), std::to_string(lv)); }
 
-void FlurryManager::PlayEndlessModeTime(int minutes) {
-    // The value bands of the endless time come with the host issue; the whole minutes go out.
-    Log("Endless_time", "time", std::to_string(minutes));
+std::string FlurryManager::EndlessTimeBand(int minutes) {
+    if (minutes < 1) return "1";
+    if (minutes < 5) return "1-5";
+    if (minutes < 10) return "5-10";
+    return ">10";
 }
+
+void FlurryManager::PlayEndlessModeTime(int minutes) { Log("Endless_time", "time", EndlessTimeBand(minutes)); }
 
 const std::vector<FlurryEvent>& FlurryManager::sent() { return Sent(); }
 void FlurryManager::ClearSent() { Sent().clear(); }

@@ -27,8 +27,10 @@ public:
     static void PlayLevelFail(int lv);
     // "Endless": an endless run started.
     static void PlayEndlessMode();
-    // Whole minutes of an endless run.
+    // "Endless_time": the whole minutes of an endless run, sent as a band.
     static void PlayEndlessModeTime(int minutes);
+    // "1" under a minute, "1-5", "5-10", ">10" from ten minutes on.
+    static std::string EndlessTimeBand(int minutes);
     // "Level_retry", "Level_exit", "Level_next": the results' retry, the pause window's home,
     // the results' next, on level lv.
     static void PlayLevelRetry(int lv);
@@ -37,6 +39,8 @@ public:
     // "OpenItem": start item `id` (index + 1) used at the start of a run.
     static void OpenItem(int id);
     // Chests, the daily task, the score ladder and the login reward.
+    // "ChestGet": a chest of level n picked up in a run.
+    static void ChestGet(int n);
     static void ChestOpen(int n);
     static void Task(int lv);
     static void DailyTask();

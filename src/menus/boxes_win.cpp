@@ -227,6 +227,16 @@ void BoxesWin::Show() {
     WindowBase::Show();
     for (int i = 0; i < 3; ++i) SetChest(i);
     SetFreeChest();
+    if (boxTutorialShowing && boxTutorialShowing() && boxTutorialReached && PlayerDataManager::ShouldShowBoxTutorial()) {
+        PlayerData* d = Record();
+        eng::UIButton* unlock = nullptr;
+        for (int i = 0; i < 3 && d && gameView && !unlock; ++i) {
+            ChestItem* item = gameView->chestItem[i];
+            if (d->chestNum[static_cast<size_t>(i)] >= 1 && item && item->unlockBt && item->unlockBt->gameObject().activeInHierarchy())
+                unlock = item->unlockBt;
+        }
+        boxTutorialReached(unlock);
+    }
 }
 
 void BoxesWin::SetChest(int i) {
@@ -307,7 +317,10 @@ void BoxesWin::Shop() {
     if (ui && ui->shopWin) ui->ShowPopWin(ui->shopWin);
 }
 
-void BoxesWin::OnEscape() { Back(); }
+void BoxesWin::OnEscape() {
+    if (boxTutorialShowing && boxTutorialShowing()) return;
+    Back();
+}
 
 void BoxesWin::Back() {
     UIManager* ui = UIManager::instance();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
@@ -51,6 +52,10 @@ public:
     // Unlock hours of the chest levels; the fourth is the free chest's wait.
     static constexpr double chestTimeInHour[4] = {0.25, 3, 8, 12};
     static constexpr double kFreeChestHours = 12;
+    // The chest tutorial: whether it is showing (the back key waits for it), and told when the
+    // window shows, with the unlock button of the first chest that can be unlocked.
+    static inline std::function<bool()> boxTutorialShowing;
+    static inline std::function<void(eng::UIButton*)> boxTutorialReached;
 
     // What a slot shows.
     enum class Slot { Shop, Unlock, Countdown, Open };

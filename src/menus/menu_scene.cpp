@@ -20,6 +20,7 @@
 #include "src/menus/play_win.h"
 #include "src/menus/setting_win.h"
 #include "src/screens/screens_trace.h"
+#include "src/tutorial/tutorial_box.h"
 #include "src/screens/services.h"
 #include "src/screens/ui_scene.h"
 #include "src/ui/record_widgets.h"
@@ -96,5 +97,6 @@ void BuildMenuScene(eng::Engine& e) {
     // A finished rewarded video in the menu pays a gem and says so here.
     ui->infoWin = Make<InfoWin>(root, "InfoWin", "UI/InfoWin");
     AddMenuWindows(*ui, root);
+    TutorialBox::AddToScene(root);
     if (const eng::Template* tips = eng::Resources::TryLoad("UI/Tips")) ui->AttachTips(eng::Instantiate(tips, &root));
 }

@@ -1,6 +1,8 @@
 // Run statistics: counting pickups, the score multipliers of the record, the timed boosts.
 #include "src/player/player_state.h"
 
+#include "src/host/flurry_manager.h"
+
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "src/audio/audio_manager.h"
@@ -262,6 +264,7 @@ void PlayerState::CountChest(int itemIdx) {
     PlayerData* rec = Record();
     if (!rec || itemIdx < 0 || static_cast<size_t>(itemIdx) >= rec->chestNum.size() || itemIdx > 2) return;
     ++rec->chestNum[static_cast<size_t>(itemIdx)];
+    FlurryManager::ChestGet(itemIdx + 1);
 }
 
 void PlayerState::ShowBoostParticle() {

@@ -13,6 +13,7 @@
 #include "src/menus/open_box_win.h"
 #include "src/player/player_controller.h"
 #include "src/player/player_state.h"
+#include "src/run/run_clock.h"
 #include "src/run/run_services.h"
 #include "src/save/player_data.h"
 #include "src/screens/game_win.h"
@@ -182,12 +183,15 @@ void GameController::Revive() {
     if (deathRoutine_) StopCoroutine(deathRoutine_);
     deathRoutine_ = {};
     if (CameraFade* fade = run_services::Fade()) fade->FadeToLight(1.0f);
-    if (!InTutorial() && GameItemManager::instance) GameItemManager::instance->Revive();
+    // The lessons send the runner back onto the course as it was; once they are over a level-1
+    // death revives in place, in front of a cleared stretch like any other.
+    bool lessons = InTutorial() && Tutorial::instance && Tutorial::instance->running();
+    if (!lessons && GameItemManager::instance) GameItemManager::instance->Revive();
     if (playerController) playerController->Revive();
     if (UIManager* ui = UIManager::instance()) ui->ShowWin(ui->gameWin);
 }
 
-void GameController::Resume() { eng::Time::SetTimeScale(1.0f); }
+void GameController::Resume() { run_clock::Play(); }
 
 void GameController::AfterShowBox() {
     if (UIManager* ui = UIManager::instance()) ui->ShowWin(ui->resultWin);

@@ -29,6 +29,7 @@
 #include "src/screens/save_me_win.h"
 #include "src/screens/screens_trace.h"
 #include "src/screens/services.h"
+#include "src/tutorial/tutorial.h"
 #include "src/ui/ui_manager.h"
 #include "src/player/runner_builder.h"
 
@@ -47,6 +48,7 @@ UIManager* BuildRunUI(eng::Engine& e) {
     root->AddComponent<eng::UICamera>();  // the windows' buttons take touches
     root->AddComponent<ScreensTrace>();
     RegisterScreenComponents();
+    RegisterTutorialComponents();
     ui->cameraFade = eng::GameObject::Create("CameraFade", &root->transform())->AddComponent<CameraFade>();
     ui->gameWin = AddWindow<GameWin>(root, "GameWin");
     ui->saveMeWin = AddWindow<SaveMeWin>(root, "SaveMeWin");

@@ -2,6 +2,8 @@
 // and sliding panels, six boost icons, the head-start offer and the drone's ammunition.
 #include "src/screens/game_win.h"
 
+#include "src/run/run_clock.h"
+
 #include <cmath>
 
 #include <fmt/format.h>
@@ -540,7 +542,7 @@ void GameWin::BuyAmmo() {
             ui->ShowPopWin(ui->dialogWin);
         } else {
             // No dialog in this scene: nothing can bring gems, so the run goes on.
-            eng::Time::SetTimeScale(1.0f);
+            run_clock::Play();
             if (ui) ui->ShowTips("Not enough gems", 320, 1.0f);
         }
         return;
@@ -553,7 +555,7 @@ void GameWin::BuyAmmo() {
 void GameWin::ChildWinBack(WindowBase* child) {
     UIManager* ui = UIManager::instance();
     if (ui && child == ui->dialogWin && DialogWin::yesClick) return;
-    eng::Time::SetTimeScale(1.0f);
+    run_clock::Play();
     PlayerDataManager* m = PlayerDataManager::instance;
     if (m && m->playerData && m->GemNum() >= 2) {
         GiveAmmo();

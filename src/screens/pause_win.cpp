@@ -1,6 +1,8 @@
 // The pause window. The game clock stays at 0 under it until resume.
 #include "src/screens/pause_win.h"
 
+#include "src/run/run_clock.h"
+
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
@@ -99,7 +101,7 @@ void PauseWin::Resume() {
     if (GameController::instance)
         GameController::instance->Resume();
     else
-        eng::Time::SetTimeScale(1.0f);
+        run_clock::Play();
 }
 
 void PauseWin::Setting() {
@@ -108,7 +110,7 @@ void PauseWin::Setting() {
 }
 
 void PauseWin::Home() {
-    FlurryManager::PlayLevelExit(GameController::Level());
+    if (GlobalData::startGameMode != GameMode::EndlessMode) FlurryManager::PlayLevelExit(GameController::Level());
     eng::Time::SetTimeScale(1.0f);
     Loading::nextLevel = GlobalDefine::UI_Scene;
     engine().scenes().LoadScene(GlobalDefine::Loading_Scene);

@@ -205,7 +205,7 @@ void ResultWin::BoostUpdate() {
 
 void ResultWin::Next() {
     CreditBonus();
-    FlurryManager::PlayLevelNext(GameController::Level());
+    if (GlobalData::startGameMode != GameMode::EndlessMode) FlurryManager::PlayLevelNext(GameController::Level());
     WindowBase::Hide();
     if (GlobalData::startGameMode == GameMode::EndlessMode) {
         engine().scenes().LoadScene(GlobalDefine::Game_Scene);
@@ -218,6 +218,6 @@ void ResultWin::Next() {
 
 void ResultWin::Retry() {
     CreditBonus();
-    FlurryManager::PlayLevelRetry(GameController::Level());
+    if (GlobalData::startGameMode != GameMode::EndlessMode) FlurryManager::PlayLevelRetry(GameController::Level());
     engine().scenes().LoadScene(engine().scenes().activeSceneIndex());
 }

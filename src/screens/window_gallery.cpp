@@ -35,6 +35,7 @@
 #include "src/menus/mission_win.h"
 #include "src/run/global_data.h"
 #include "src/menus/play_win.h"
+#include "src/tutorial/tutorial_box.h"
 #endif
 
 namespace {
@@ -276,6 +277,26 @@ void RegisterGalleryWindows() {
                 NoFirstLaunch();
                 RegisterMainMenuViews();
                 return s.Window<MainWin>("MainWin", "UI/MainWin", s.ui.mainWin); }});
+    W::Add({"BoxTutorial", "the first chest guided: on the main menu (menu) or in the chest window (chests)", {"menu", "chests"}, false,
+            [](GalleryStage& s, std::string_view arg) -> WindowBase* {
+                NoFirstLaunch();
+                RegisterMainMenuViews();
+                AddChestWindows(s.ui, s.root);
+                if (PlayerDataManager* m = PlayerDataManager::instance; m && m->playerData) {
+                    m->playerData->chestNum = {1, 0, 0};
+                    m->playerData->chestTime = std::vector<std::optional<std::string>>(4);
+                    m->playerData->hasShowBoxTutorial = false;
+                    m->playerData->hasShowRate = true;
+                }
+                // The menu's windows first, as the menu scene makes them, then the overlay.
+                auto* main = s.Window<MainWin>("MainWin", "UI/MainWin", s.ui.mainWin);
+                TutorialBox::AddToScene(s.root);
+                if (arg == "chests") {
+                    // As after the main menu's step: the chest button was pressed.
+                    TutorialBox::isShowingTutorial = true;
+                    return s.ui.boxesWin;
+                }
+                return main; }});
     W::Add({"MissionWin", "the level preview of level ARG", {"2", "1", "7", "12", "50", "99"}, true,
             [](GalleryStage& s, std::string_view arg) {
                 NoFirstLaunch();

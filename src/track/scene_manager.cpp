@@ -81,7 +81,7 @@ void SceneManager::Update() {
         basePos.z += modeLength;
         SetMode(GetNextModeID(), false);
     }
-    track_keep::keepPassed = GlobalData::IsLevelOne() && CameraZ() < courseEnd_ + kCourseMargin;
+    track_keep::keepPassed = GlobalData::IsLevelOne() && !swept_ && CameraZ() < courseEnd_ + kCourseMargin;
     if (GameItemManager* items = GameItemManager::instance) items->GameUpdate();
     if (!FlyingLevel())
         if (BuildingController* blocks = BuildingController::instance) blocks->GameUpdate();
@@ -258,6 +258,8 @@ void SceneManager::EndFlyMode() {
 }
 
 void SceneManager::TryRemoveThings() {
+    // From here on the track behind is cleared as in any run.
+    swept_ = true;
     if (GameItemManager* items = GameItemManager::instance)
         while (items->TryRemoveObj()) {
         }

@@ -97,5 +97,6 @@ private:
     bool warnedDraw_ = false;
     bool resumedFromTower_ = false;
     float courseEnd_ = 0.0f;
+    bool swept_ = false;  // the tutorial has cleared the passed course
     bool courseDone_ = false;
 };

@@ -114,6 +114,7 @@ std::shared_ptr<eng::Atlas> Build() {
     art::AddItemSprites(defs);
     art::AddProgressSprites(defs);
     art::AddInterfaceSprites(defs);
+    art::AddTutorialSprites(defs);
     // Each sprite is drawn on its own image, so they are drawn side by side; they are packed
     // in their listed order, so the atlas is the same whichever finished first.
     std::vector<eng::Image> images(defs.size());

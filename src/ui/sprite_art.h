@@ -63,5 +63,6 @@ void Plane(Painter& p, Vec2 c, float s, const Paint& body, const Paint& wing);
 void AddItemSprites(std::vector<SpriteDef>& out);       // boosts, head starts, pieces, currency
 void AddProgressSprites(std::vector<SpriteDef>& out);   // chests, piece cards, boards, level up
 void AddInterfaceSprites(std::vector<SpriteDef>& out);  // buttons, panels, settings, symbols
+void AddTutorialSprites(std::vector<SpriteDef>& out);   // the lessons' hand and fire button
 
 }  // namespace art

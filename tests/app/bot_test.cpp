@@ -61,9 +61,10 @@ bool Fatal(const nlohmann::json& frame) {
 }  // namespace
 
 // A bot run recorded and replayed without the bot, same seed: the same trace frame for frame.
-// The slow bot (2 s to react) crashes, and each crash is revived: on the spot with --no-death,
+// The slow bot crashes, and each crash is revived: on the spot with --no-death, at a checkpoint
 // by the first level's lessons, through the revive window (its taps are in the recording), or
-// once in the endless run (its reserve life), which then ends at its next death.
+// once in the endless run (its reserve life), which then ends at its next death. In the lessons
+// it reacts in 1.5 s: at 2 s it meets the first hurdle too late on every try.
 TEST_F(Bot, RecordedBotRunsReplayWithoutTheBotToTheSameTrace) {
     struct Case {
         const char* name;
@@ -72,7 +73,7 @@ TEST_F(Bot, RecordedBotRunsReplayWithoutTheBotToTheSameTrace) {
     };
     const Case cases[] = {
         {"level with revives", "--scene 1 --level 8 --no-death --bot-reaction 2", true},
-        {"first level's lessons", "--scene 1 --level 1 --bot-reaction 2", true},
+        {"first level's lessons", "--scene 1 --level 1 --bot-reaction 1.5", true},
         {"revive window", "--scene 1 --level 3 --bot-reaction 2", true},
         {"endless", "--scene 1 --endless --bot-reaction 0.8", false},
     };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
@@ -246,6 +247,73 @@ TEST(FlurryTest, EventsGoThroughTheBridge) {
     ASSERT_EQ(host->calls().size(), 2u);
     EXPECT_EQ(host->calls()[0], "flurryLog(\"Level_start\", \"Level\", \"12\")");
     EXPECT_EQ(host->calls()[1], "flurryLogEvent(\"Endless\")");
+    e.Shutdown();
+    AndroidController::SetHost(nullptr);
+    FlurryManager::ClearSent();
+}
+
+// Every event as the analytics service is to receive it: names, keys and values exactly, the
+// odd spellings included; an endless run's length goes out as its band.
+TEST(FlurryTest, EveryEventCarriesItsKeysAndValues) {
+    eng::Engine e;
+    auto h = std::make_unique<ScriptedHost>(ScriptedHost::Answers{});
+    ScriptedHost* host = h.get();
+    AndroidController::SetHost(std::move(h));
+    AndroidController::Ensure();
+    auto endless = [](float seconds) { FlurryManager::PlayEndlessModeTime(static_cast<int>(seconds / 60.0f)); };
+    struct Case {
+        std::function<void()> send;
+        const char* call;
+    } cases[] = {
+        {[] { FlurryManager::Tutorial(7); }, R"(flurryLog("Tutorial", "Step", "7"))"},
+        {[] { FlurryManager::PlayLevelFirst(3); }, R"(flurryLog("Level_firstplay", "Level", "3"))"},
+        {[] { FlurryManager::PlayLevelFirstWin(3); }, R"(flurryLog("Level_firstwin", "Level", "3"))"},
+        {[] { FlurryManager::PlayLevelStar(3); }, R"(flurryLog("Level_star", "Level", "3"))"},
+        {[] { FlurryManager::PlayLevelFail(3); }, R"(flurryLog("Level_fail", "Level", "3"))"},
+        {[] { FlurryManager::PlayLevelRetry(4); }, R"(flurryLog("Level_retry", "Level", "4"))"},
+        {[] { FlurryManager::PlayLevelExit(4); }, R"(flurryLog("Level_exit", "Level", "4"))"},
+        {[] { FlurryManager::PlayLevelNext(4); }, R"(flurryLog("Level_next", "Level", "4"))"},
+        {[=] { endless(59.0f); }, R"(flurryLog("Endless_time", "time", "1"))"},
+        {[=] { endless(299.9f); }, R"(flurryLog("Endless_time", "time", "1-5"))"},
+        {[=] { endless(300.0f); }, R"(flurryLog("Endless_time", "time", "5-10"))"},
+        {[=] { endless(600.0f); }, R"(flurryLog("Endless_time", "time", ">10"))"},
+        {[] { FlurryManager::BuyCharacter(); }, R"(flurryLogEvent("Character"))"},
+        {[] { FlurryManager::BuySkate(6); }, R"(flurryLog("Skate", "SkateID", "6"))"},
+        {[] { FlurryManager::SkateLvUp(2, 5); }, R"(flurryLog("SkateLevelUP", "2", "5"))"},
+        {[] { FlurryManager::UAVLvUp(3); }, R"(flurryLog("UAV", "Level", "3"))"},
+        {[] { FlurryManager::SuperpwerLvUp(3); }, R"(flurryLog("Superpower", "Level", "3"))"},
+        {[] { FlurryManager::OpenItem(2); }, R"(flurryLog("OpenItem", "ID", "2"))"},
+        {[] { FlurryManager::ItemBuy(11); }, R"(flurryLog("ItemBuyNumber", "ItemBuy", "11"))"},
+        {[] { FlurryManager::BoostUpdate(3, 4); }, R"(flurryLog("Boosts", "3", "4"))"},
+        {[] { FlurryManager::ChestGet(2); }, R"(flurryLog("ChestGet", "Type", "2"))"},
+        {[] { FlurryManager::ChestOpen(4); }, R"(flurryLog("ChestOpen", "Type", "4"))"},
+        {[] { FlurryManager::Function("Staging"); }, R"(flurryLog("Funcion", "Name", "Staging"))"},
+        {[] { FlurryManager::Task(5); }, R"(flurryLog("Task", "level", "5"))"},
+        {[] { FlurryManager::DailyTask(); }, R"(flurryLogEvent("DailyTask"))"},
+        {[] { FlurryManager::DailyBonus(7); }, R"(flurryLog("View", "Dailybonus", "7"))"},
+    };
+    for (const Case& c : cases) {
+        size_t before = host->calls().size();
+        c.send();
+        ASSERT_EQ(host->calls().size(), before + 1) << c.call;
+        EXPECT_EQ(host->calls().back(), c.call);
+    }
+    e.Shutdown();
+    AndroidController::SetHost(nullptr);
+    FlurryManager::ClearSent();
+}
+
+// Without a host activity the events go nowhere, and nothing breaks on the way.
+TEST(FlurryTest, WithoutAHostNothingIsSent) {
+    AndroidController::SetHost(nullptr);
+    FlurryManager::PlayLevel(1);
+    FlurryManager::PlayEndlessModeTime(12);
+    FlurryManager::DailyTask();
+    eng::Engine e;
+    auto h = std::make_unique<ScriptedHost>(ScriptedHost::Answers{});
+    ScriptedHost* host = h.get();
+    AndroidController::SetHost(std::move(h));
+    EXPECT_TRUE(host->calls().empty()) << "nothing is kept back and sent later";
     e.Shutdown();
     AndroidController::SetHost(nullptr);
     FlurryManager::ClearSent();

@@ -117,7 +117,7 @@ TEST_F(ControllerTest, DeathOnLevelOneGoesBackToTheTutorial) {
     StepSeconds(3.0f);
     gc->OnPlayerDie();
     StepSeconds(1.0f);
-    EXPECT_EQ(tutorial->deaths, 1);
+    EXPECT_EQ(tutorial->lastCheckpoint(), 20.0f) << "a death at the start goes back to the jump lesson";
     EXPECT_EQ(ui->currentWin, ui->gameWin);
 }
 
@@ -175,7 +175,7 @@ TEST_F(ControllerTest, EndlessGameOverReportsTheMinutesPlayed) {
     gc->GameOver(false);
     ASSERT_FALSE(FlurryManager::sent().empty());
     EXPECT_EQ(FlurryManager::sent().back().event, "Endless_time");
-    EXPECT_EQ(FlurryManager::sent().back().value, "2");
+    EXPECT_EQ(FlurryManager::sent().back().value, "1-5");
     EXPECT_EQ(Record().starsRemain, 0);
     EXPECT_TRUE(DataHelper::Load());  // the endless run's end is saved too
 }

@@ -12,10 +12,12 @@
 #include "src/menus/chest_windows.h"
 #include "src/menus/daily_mission_win.h"
 #include "src/menus/daily_reward_win.h"
+#include "src/menus/main_win.h"
 #include "src/menus/open_box_win.h"
 #include "src/run/quality_manager.h"
 #include "src/ui/box_model.h"
 #include "src/ui/ui3d_loader.h"
+#include "src/tutorial/tutorial_box.h"
 #include "src/ui/widgets.h"
 
 namespace {
@@ -643,4 +645,53 @@ TEST_F(ChestModelTest, TheModelNeverOutlivesItsSceneAndTheNextSceneMakesItsOwn) 
     ASSERT_NE(Model(), nullptr);
     EXPECT_EQ(Model()->name(), "Box2");
     EXPECT_TRUE(open->isShowing);
+}
+
+// The first chest guided from the main menu's hint to an opened chest: the button it hands
+// over is lifted above the dark blocker and takes the tap, the back key waits, it cannot start
+// twice, and once the unlock has started it is over for good.
+TEST_F(ChestTest, TheChestTutorialLeadsFromTheMainMenuToTheOpenedChest) {
+    Record().chestNum = {1, 0, 0};
+    ASSERT_TRUE(PlayerDataManager::ShouldShowBoxTutorial());
+    TutorialBox* tutorial = TutorialBox::AddToScene(mgr->transform());
+    ASSERT_NE(tutorial, nullptr);
+    // The main menu's chest area and its button, as the menu hands them over.
+    eng::GameObject* bar = eng::GameObject::Create("BottomBar", &mgr->transform());
+    eng::GameObject* boxItem = eng::GameObject::Create("boxItem", &bar->transform());
+    eng::GameObject* staging = eng::GameObject::Create("staging", &boxItem->transform());
+    MainWin::boxTutorialHint(boxItem, staging);
+    EXPECT_TRUE(TutorialBox::isShowingTutorial && MainWin::boxTutorialShowing());
+    EXPECT_TRUE(tutorial->bgPanel->activeInHierarchy());
+    EXPECT_EQ(boxItem->transform().parent(), &tutorial->btPanel->transform()) << "lifted above the dark";
+    EXPECT_EQ(tutorial->clickTex->transform().parent(), &staging->transform());
+    MainWin::boxTutorialHint(bar, bar);  // the menu shown again while it runs
+    EXPECT_EQ(tutorial->obj, boxItem) << "it does not start twice";
+
+    ShowBoxes();  // the chest button was pressed
+    EXPECT_EQ(boxItem->transform().parent(), &bar->transform()) << "the menu's button is given back";
+    eng::UIButton* unlock = Item(0).unlockBt;
+    ASSERT_TRUE(Shown(unlock));
+    eng::Transform* slot = unlock->transform().parent();
+    EXPECT_EQ(slot, &tutorial->btPanel->transform());
+    Back();
+    EXPECT_EQ(mgr->currentWin, boxes) << "the back key waits for the unlock";
+
+    Tap(unlock);
+    ASSERT_TRUE(Time(0)) << "the tap reached the lifted button: the chest unlocks";
+    EXPECT_FALSE(TutorialBox::isShowingTutorial);
+    EXPECT_FALSE(tutorial->bgPanel->activeSelf() || tutorial->btPanel->activeSelf() || tutorial->clickTex->activeSelf());
+    EXPECT_NE(unlock->transform().parent(), &tutorial->btPanel->transform());
+    EXPECT_EQ(Tip(), "Chest is unlocking, come back later to get rewards");
+    EXPECT_TRUE(Record().hasShowBoxTutorial);
+    MainWin::boxTutorialHint(boxItem, staging);
+    ShowBoxes();
+    EXPECT_FALSE(TutorialBox::isShowingTutorial) << "never again";
+
+    now = At(2026, 3, 10, 10, 15, 0);
+    engine.Step();
+    ASSERT_TRUE(Shown(Item(0).openBt));
+    Tap(Item(0).openBt);
+    EXPECT_TRUE(open->isShowing);
+    Back();
+    EXPECT_EQ(Record().chestNum[0], 0);
 }
