@@ -141,6 +141,16 @@ GameObject::~GameObject() {
 GameObject* GameObject::Create(std::string name, Transform* parent, bool active) {
     return Engine::Current().CreateObject(std::move(name), parent, active);
 }
+void GameObject::DestroySurplus(GameObject* go) {
+    if (!go) return;
+    if (go->engine().inFrame()) {
+        Destroy(go);
+        return;
+    }
+    go->SetActive(false);
+    Destroy(go, 1e-6f);
+}
+
 void GameObject::Destroy(GameObject* go, float delay) {
     if (go) go->engine().Destroy(go, delay);
 }

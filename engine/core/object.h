@@ -111,6 +111,10 @@ public:
     static GameObject* Create(std::string name, Transform* parent = nullptr, bool active = true);
     // Marks for destruction at the end of the frame (or after `delay` game seconds).
     static void Destroy(GameObject* go, float delay = 0.0f);
+    // Destroys an object that finds itself surplus (a second singleton). Outside a frame the
+    // engine would delete it at once, perhaps in the middle of its own creation, so it is
+    // switched off and goes a moment later.
+    static void DestroySurplus(GameObject* go);
     static void Destroy(Component* c);
     // Keeps a root object across scene loads.
     static void DontDestroyOnLoad(GameObject* go);

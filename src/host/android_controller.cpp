@@ -6,16 +6,6 @@
 #include "src/ui/device_util.h"
 
 namespace {
-// A second object removes itself; outside a frame the engine would delete it at once, in the
-// middle of its own creation, so it is switched off and goes a moment later.
-void RemoveSurplus(eng::GameObject& go) {
-    if (go.engine().inFrame()) {
-        eng::GameObject::Destroy(&go);
-        return;
-    }
-    go.SetActive(false);
-    eng::GameObject::Destroy(&go, 1e-6f);
-}
 std::unique_ptr<Host>& ProcessHost() {
     static std::unique_ptr<Host> host;
     return host;
@@ -47,7 +37,7 @@ void AndroidController::TakeActivity() {
 void AndroidController::Awake() {
     if (instance) {
         surplus_ = true;
-        RemoveSurplus(gameObject());
+        eng::GameObject::DestroySurplus(&gameObject());
         return;
     }
     instance = this;

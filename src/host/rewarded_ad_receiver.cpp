@@ -8,16 +8,6 @@
 #include "src/ui/ui_manager.h"
 
 namespace {
-// A second object removes itself; outside a frame the engine would delete it at once, in the
-// middle of its own creation, so it is switched off and goes a moment later.
-void RemoveSurplus(eng::GameObject& go) {
-    if (go.engine().inFrame()) {
-        eng::GameObject::Destroy(&go);
-        return;
-    }
-    go.SetActive(false);
-    eng::GameObject::Destroy(&go, 1e-6f);
-}
 int SceneLoads() {
     eng::Engine* e = eng::Engine::CurrentOrNull();
     return e ? e->scenes().loadCount() : -1;
@@ -41,7 +31,7 @@ bool RewardedAdReceiver::hasRunVideoFinished() {
 void RewardedAdReceiver::Awake() {
     if (instance) {
         surplus_ = true;
-        RemoveSurplus(gameObject());
+        eng::GameObject::DestroySurplus(&gameObject());
         return;
     }
     instance = this;

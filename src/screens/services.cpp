@@ -6,23 +6,10 @@
 #include "src/run/quality_manager.h"
 #include "src/save/data_helper.h"
 
-namespace {
-// Removes a surplus service object. Outside a frame the engine deletes at once, which must not
-// happen while the object is still being created, so it is switched off and goes a moment later.
-void RemoveSurplus(eng::GameObject& go) {
-    if (go.engine().inFrame()) {
-        eng::GameObject::Destroy(&go);
-        return;
-    }
-    go.SetActive(false);
-    eng::GameObject::Destroy(&go, 1e-6f);
-}
-}  // namespace
-
 void CSVDataHolder::Awake() {
     if (CSVData::instance) {
         // The first holder lives for the process; this one is not needed.
-        RemoveSurplus(gameObject());
+        eng::GameObject::DestroySurplus(&gameObject());
         return;
     }
     data_ = CSVData::TakePreloaded();
@@ -46,7 +33,7 @@ void PlayerDataHolder::Awake() {
     manager_ = std::make_unique<PlayerDataManager>();
     if (!manager_->Register()) {
         manager_.reset();
-        RemoveSurplus(gameObject());
+        eng::GameObject::DestroySurplus(&gameObject());
         return;
     }
     if (!PlayerDataManager::isLowQuality)
