@@ -151,6 +151,8 @@ void GameWin::Show() {
     if (!v) return;
     SetActive(v->startPropRoot, false);
     SetActive(v->tweenStartPropObj, false);
+    // Level 5 teaches the drone with a button of its own.
+    SetActive(v->TryPart("shootBt"), GlobalData::startGameMode != GameMode::EndlessMode && GameController::Level() == 5);
     SetActive(v->missionObj, false);
     GameController* gc = GameController::instance;
     bool endless = GlobalData::startGameMode == GameMode::EndlessMode;

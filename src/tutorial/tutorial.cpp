@@ -310,6 +310,10 @@ void Tutorial::ResetShootingLessons() {
     hasShoot = hasShootTarget1 = hasShootTarget2 = hasShootTarget3 = false;
 }
 
+void TutorialShoot::Awake() {
+    if (auto* bt = gameObject().GetComponent<eng::UIButton>()) bt->onClick.push_back([this] { OnShoot(); });
+}
+
 void TutorialShoot::OnShoot() {
     hasShoot = true;
     if (GameController* gc = GameController::instance; gc && gc->playerController && gc->playerController->pet)

@@ -92,9 +92,11 @@ private:
 };
 
 // Level 5's shoot button: the drone shoots.
+// The shoot button of level 5's HUD: a tap on it fires the drone.
 class TutorialShoot : public eng::Component {
 public:
     static inline bool hasShoot = false;
+    void Awake() override;
     void OnShoot();
 };
 

@@ -12,6 +12,7 @@
 #include "src/run/quality_manager.h"
 #include "src/screens/mission_text.h"
 #include "src/screens/save_me_win.h"
+#include "src/tutorial/tutorial.h"
 #include "src/ui/widgets.h"
 
 namespace {
@@ -516,6 +517,29 @@ TEST_F(LowQualityScreens, LabelsRedrawOncePerSecondAndResultsSkipOnlyTheBurst) {
     EXPECT_EQ(Results().starsShown, 1);
     EXPECT_EQ(Results().shownCoin, 40);
     EXPECT_EQ(record->CoinNum() - before, 40);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreensTest, LevelFiveHasAShootButtonThatFiresTheDrone) {
+    StartRun(5);
+    ASSERT_NE(Hud().view, nullptr);
+    eng::GameObject* bt = Hud().view->FindPart("shootBt");
+    ASSERT_NE(bt, nullptr);
+    EXPECT_TRUE(bt->activeInHierarchy());
+    TutorialShoot::hasShoot = false;
+    Tap(Hud(), "shootBt");
+    EXPECT_TRUE(TutorialShoot::hasShoot);
+}
+
+TEST_F(ScreensTest, OtherLevelsHaveNoShootButton) {
+    StartRun(3);
+    ASSERT_NE(Hud().view, nullptr);
+    eng::GameObject* bt = Hud().view->FindPart("shootBt");
+    ASSERT_NE(bt, nullptr);
+    EXPECT_FALSE(bt->activeInHierarchy());
 }
 
 }  // namespace
