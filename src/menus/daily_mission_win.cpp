@@ -157,17 +157,7 @@ void DailyMissionView::Bind() {
 
 void DailyMissionView::Show() {
     WindowView::Show();
-    if (eng::GameObject* panel = TryPart("Panel")) {
-        auto* pop = panel->GetComponent<eng::TweenScale>();
-        if (!pop) pop = panel->AddComponent<eng::TweenScale>();
-        pop->from = eng::Vec3(0.85f, 0.85f, 1.0f);
-        pop->to = eng::Vec3(1.0f);
-        pop->duration = 0.18f;
-        pop->method = eng::UITweenMethod::EaseOut;
-        pop->ignoreTimeScale = true;
-        pop->ResetToBeginning();
-        pop->PlayForward();
-    }
+    PopPanel();
 }
 
 void DailyMissionView::ShowBuilding(int index, float percent) {

@@ -4,24 +4,9 @@
 #include "engine/core/log.h"
 #include "src/save/player_data_manager.h"
 
-namespace {
-constexpr float kPopFrom = 0.85f;
-constexpr float kPopSeconds = 0.18f;
-}  // namespace
-
 void PopupView::Show() {
     WindowView::Show();
-    eng::GameObject* panel = TryPart("Panel");
-    if (!panel) return;
-    auto* pop = panel->GetComponent<eng::TweenScale>();
-    if (!pop) pop = panel->AddComponent<eng::TweenScale>();
-    pop->from = eng::Vec3(kPopFrom, kPopFrom, 1.0f);
-    pop->to = eng::Vec3(1.0f);
-    pop->duration = kPopSeconds;
-    pop->method = eng::UITweenMethod::EaseOut;
-    pop->ignoreTimeScale = true;
-    pop->ResetToBeginning();
-    pop->PlayForward();
+    PopPanel();
 }
 
 void DialogView::Bind() {

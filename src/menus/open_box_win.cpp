@@ -99,18 +99,7 @@ void OpenBoxView::Bind() {
 
 void OpenBoxView::Show() {
     WindowView::Show();
-    // The opening pop on the real clock: the game clock may stand still under the window.
-    if (eng::GameObject* panel = TryPart("Panel")) {
-        auto* pop = panel->GetComponent<eng::TweenScale>();
-        if (!pop) pop = panel->AddComponent<eng::TweenScale>();
-        pop->from = eng::Vec3(0.85f, 0.85f, 1.0f);
-        pop->to = eng::Vec3(1.0f);
-        pop->duration = 0.18f;
-        pop->method = eng::UITweenMethod::EaseOut;
-        pop->ignoreTimeScale = true;
-        pop->ResetToBeginning();
-        pop->PlayForward();
-    }
+    PopPanel();
 }
 
 void OpenBoxView::SetCardNum(int n) {

@@ -23,6 +23,20 @@ void WindowView::setDepth(int d) {
 
 void WindowView::Show() { gameObject().SetActive(true); }
 
+void WindowView::PopPanel() {
+    eng::GameObject* panel = TryPart("Panel");
+    if (!panel) return;
+    auto* pop = panel->GetComponent<eng::TweenScale>();
+    if (!pop) pop = panel->AddComponent<eng::TweenScale>();
+    pop->from = eng::Vec3(0.85f, 0.85f, 1.0f);
+    pop->to = eng::Vec3(1.0f);
+    pop->duration = 0.18f;
+    pop->method = eng::UITweenMethod::EaseOut;
+    pop->ignoreTimeScale = true;
+    pop->ResetToBeginning();
+    pop->PlayForward();
+}
+
 void WindowView::Hide() { gameObject().SetActive(false); }
 
 eng::GameObject* WindowView::TryPart(std::string_view name) const {

@@ -24,6 +24,9 @@ public:
     virtual void Show();
     virtual void Hide();
     void SetPanelDepth(int) {}
+    // The opening pop of a pop-up: its part "Panel" grows from 0.85 to full size in 0.18 s,
+    // on the real clock (the game clock may stand still under it). No "Panel": nothing.
+    void PopPanel();
 
     // The descendant object of that name, nearest first (the view's own object for its own
     // name), or null with the error UI part "<name>" not found in "<view>". Names may be
