@@ -136,6 +136,8 @@ BotRunResult PlayBotRun(eng::Engine& engine, eng::InputSystem& input, const BotS
     if (r.end.empty()) r.end = "time";
     if (GameController* gc = GameController::instance) {
         r.stars = gc->GetStars();
+        for (const GameMission& m : gc->gameMissions)
+            r.missions.push_back({static_cast<int>(m.currentMission), m.numInt, m.ProgressValue()});
         if (gc->playerState) {
             r.score = gc->playerState->score();
             r.coins = gc->playerState->coin();
@@ -172,9 +174,13 @@ std::string JsonLine(const BotRunResult& r) {
     for (const BotDeath& d : r.deaths)
         deaths += fmt::format(R"({}{{"mode":{},"item":"{}","zone":"{}","outcome":"{}","z":{:.1f}}})", deaths.empty() ? "" : ",",
                               d.mode, d.item, d.zone, d.outcome, d.z);
+    std::string missions;
+    for (const BotRunResult::Mission& m : r.missions)
+        missions += fmt::format(R"({}{{"kind":{},"need":{},"got":{}}})", missions.empty() ? "" : ",", m.kind, m.need, m.got);
     return fmt::format(
-        R"({{"level":{},"seed":{},"stars":{},"score":{},"coins":{},"distance":{:.1f},"seconds":{:.1f},"gestures":{},"taps":{},"tilts":{},"revives":{},"end":"{}","deaths":[{}]}})",
-        r.level, r.seed, r.stars, r.score, r.coins, r.distance, r.seconds, r.gestures, r.taps, r.tilts, r.revives, r.end, deaths);
+        R"({{"level":{},"seed":{},"stars":{},"score":{},"coins":{},"distance":{:.1f},"seconds":{:.1f},"gestures":{},"taps":{},"tilts":{},"revives":{},"end":"{}","deaths":[{}],"missions":[{}]}})",
+        r.level, r.seed, r.stars, r.score, r.coins, r.distance, r.seconds, r.gestures, r.taps, r.tilts, r.revives, r.end, deaths,
+        missions);
 }
 
 // Level bands of ten for the difficulty figure.

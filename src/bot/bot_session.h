@@ -34,6 +34,10 @@ struct BotRunResult {
     int taps = 0;           // on the revive window
     int tilts = 0;          // leans of the phone down a tower's face
     int revives = 0;        // deaths the run came back from (the revive window or a lesson)
+    struct Mission {
+        int kind = 0, need = 0, got = 0;  // the mission's kind, its target and the count reached
+    };
+    std::vector<Mission> missions;
     std::string end;        // "won", "died" (the results after a death), "time"
     std::vector<BotDeath> deaths;
 };

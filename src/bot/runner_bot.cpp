@@ -20,6 +20,7 @@
 #include "src/modes/fly_mode_manager.h"
 #include "src/player/player_animation.h"
 #include "src/player/player_controller.h"
+#include "src/player/player_states.h"
 #include "src/run/game_controller.h"
 #include "src/run/game_mission.h"
 #include "src/player/player_state.h"
@@ -56,6 +57,8 @@ RunnerBot::RunnerBot(const BotSettings& s) : settings_(s), rng_(s.seed ^ 0x9E377
 
 void RunnerBot::Reset() {
     out_.clear();
+    pending_.clear();
+    kept_.clear();
     seen_.clear();
     goodies_.clear();
     lastSeen_.clear();
@@ -70,6 +73,7 @@ void RunnerBot::Reset() {
     me_ = Runner{};
     lastState_ = -1;
     stateStart_ = -1.0f;
+    lastNTime_ = 0.0f;
 }
 
 void RunnerBot::Attach(eng::InputSystem& input) {
@@ -159,8 +163,10 @@ void RunnerBot::Tilt(uint64_t frame, float x, float delaySeconds) {
 
 void RunnerBot::Send(uint64_t frame, Move m, float delaySeconds) {
     using G = eng::Gesture::Kind;
-    Send(frame, m == Move::Left ? G::SwipeLeft : m == Move::Right ? G::SwipeRight : m == Move::Up ? G::SwipeUp : G::SwipeDown,
-         delaySeconds);
+    uint64_t start = Send(frame, m == Move::Left ? G::SwipeLeft : m == Move::Right ? G::SwipeRight : m == Move::Up ? G::SwipeUp : G::SwipeDown,
+                          delaySeconds);
+    // The swipe is read the frame after its finger lands.
+    pending_.push_back({m, start + 1});
 }
 
 void RunnerBot::Aim(uint64_t frame) {
@@ -182,7 +188,7 @@ void RunnerBot::Aim(uint64_t frame) {
     Send(frame, eng::Gesture::Kind::Tap, settings_.reaction);
 }
 
-void RunnerBot::Send(uint64_t frame, eng::Gesture::Kind kind, float delaySeconds) {
+uint64_t RunnerBot::Send(uint64_t frame, eng::Gesture::Kind kind, float delaySeconds) {
     uint64_t start = frame + static_cast<uint64_t>(std::max(1.0f, std::round(delaySeconds / kFrame)));
     // One finger: a swipe may not start before the last one has lifted.
     for (const Planned& p : out_) start = std::max(start, p.frame + 1);
@@ -190,6 +196,7 @@ void RunnerBot::Send(uint64_t frame, eng::Gesture::Kind kind, float delaySeconds
         out_.push_back({start + static_cast<uint64_t>(offset), ev});
     busyUntil_ = std::max(busyUntil_, out_.back().frame + 2);
     ++gestures_;
+    return start;
 }
 
 namespace {
@@ -221,10 +228,14 @@ void RunnerBot::Look() {
     }
     StateID state = pc->fsm.CurrentStateID();
     float now = eng::Time::time();
-    if (static_cast<int>(state) != lastState_) {
+    // A move handed on to the same move (a second slide, a jump right after landing) starts its
+    // clip again without a change of state.
+    float nt = pc->playerAnimation ? pc->playerAnimation->GetAnimationNTime() : 0.0f;
+    if (static_cast<int>(state) != lastState_ || nt < lastNTime_ - 0.2f) {
         lastState_ = static_cast<int>(state);
         stateStart_ = now;
     }
+    lastNTime_ = nt;
     me_.falling = false;
     me_.ground = Ground::Street;
     BuildingModeMgr* tower = BuildingModeMgr::instance;
@@ -265,6 +276,17 @@ void RunnerBot::Look() {
 
     me_.hover = pc->playerAnimation && pc->playerAnimation->currentAnimaitonData == &pc->playerAnimation->hoverAnimationData;
     me_.shaken = pc->isBump;
+    // The swipe the runner holds for the end of its lane change, jump or slide: the player
+    // knows what they swiped.
+    {
+        MsgType held = MsgType::Null;
+        FSMState* st = pc->fsm.CurrentState();
+        if (auto* m = dynamic_cast<PlayerMoveSideState*>(st)) held = m->delayInputMsg;
+        else if (auto* j = dynamic_cast<PlayerJumpState*>(st)) held = j->delayInputMsg;
+        else if (auto* d = dynamic_cast<PlayerDownState*>(st)) held = d->delayInputMsg;
+        me_.hasHeld = held == MsgType::Left || held == MsgType::Right || held == MsgType::Up || held == MsgType::Down;
+        me_.held = held == MsgType::Left ? Move::Left : held == MsgType::Right ? Move::Right : held == MsgType::Up ? Move::Up : Move::Down;
+    }
     const RunnerFigures& f = Fig();
     // Frames of the phase's own clock (the update that entered it does not count).
     me_.phaseFrames = static_cast<int>(std::lround((now - stateStart_) / kFrame));
@@ -282,7 +304,9 @@ void RunnerBot::Look() {
     me_.vy = (arcY - lastY_) / kFrame;
     lastY_ = arcY;
     bool up = arcY - me_.groundY > 0.02f;
-    me_.tookOff = me_.phase == Phase::Jump && (up || me_.vy > 0.5f);
+    // Off the ground or not is plain to see; the jump state knows it exactly.
+    auto* jumpState = dynamic_cast<PlayerJumpState*>(pc->fsm.CurrentState());
+    me_.tookOff = me_.phase == Phase::Jump && (jumpState ? jumpState->hasJumpUp : (up || me_.vy > 0.5f));
     // Only a jump leaves the ground (a lane change in the air stays a jump); a slide may start
     // in the air, dropping fast.
     me_.grounded = me_.phase == Phase::Jump ? !me_.tookOff : me_.phase == Phase::Slide ? !up : true;
@@ -291,6 +315,11 @@ void RunnerBot::Look() {
         me_.vy = 0.0f;
     }
     me_.y = std::max(0.0f, arcY - me_.groundY);
+    // A few centimetres are the ground's own unevenness, not a jump.
+    if (me_.y < 0.05f && !me_.tookOff) {
+        me_.y = 0.0f;
+        me_.grounded = true;
+    }
     me_.speed = std::max(pc->currentSpeed, 1.0f);
     me_.lane = LaneIndex(pc->positionStand);
     me_.wantsJumps = me_.wantsJumpOvers = me_.wantsTricks = false;
@@ -353,13 +382,23 @@ void RunnerBot::LookItems() {
         if (auto* car = dynamic_cast<CarWithCoin*>(item); car && car->coinLine && car->isEnableCoin)
             for (int k = 0; k < car->coinLine->coinsNum && k < CoinLine::MaxCoinNum; ++k)
                 coinAt(car->coinLine->activeCoins[static_cast<size_t>(k)].get());
-        // A vehicle with its lamps lit drives at the runner and meets it its lead nearer than
-        // where it waits; a dog runs across toward the right. Players learn both quickly.
-        float lead = 0.0f, sweepX = 0.0f;
+        // A vehicle with its lamps lit, or a missile, waits and then drives at the runner once
+        // it is near enough; a dog runs across toward the right. Players learn both quickly.
+        float startIn = 0.0f, vzLater = 0.0f, sweepX = 0.0f;
         if (std::fabs(vz) < 0.5f) {
-            if (auto* car = item->gameObject().GetComponent<CarMove>(); car && car->type != BusMoveType::Static) lead = car->offset;
-            if (auto* m = item->gameObject().GetComponent<MissileMove>(); m && m->type != BusMoveType::Static)
-                lead = m->type == BusMoveType::Fast ? MissileMove::fastCarOffset : MissileMove::slowCarOffset;
+            float trigger = 0.0f, speed = 0.0f;
+            if (auto* car = item->gameObject().GetComponent<CarMove>(); car && car->type != BusMoveType::Static) {
+                trigger = car->triggerPos;
+                speed = car->speed;
+            }
+            if (auto* m = item->gameObject().GetComponent<MissileMove>(); m && m->type != BusMoveType::Static) {
+                trigger = m->triggerPos;
+                speed = m->speed;
+            }
+            if (speed > 0.0f && me_.pos.z < trigger) {
+                startIn = (trigger - me_.pos.z) / me_.speed;
+                vzLater = -speed;
+            }
             if (item->itemName == ItemName::Dog1) sweepX = 3.0f;
         }
         ForVolumes(item->transform(), 2, [&](eng::GameObject& go) {
@@ -369,13 +408,15 @@ void RunnerBot::LookItems() {
             if (auto* ob = go.GetComponent<ObstacleTrigger>()) {
                 if (seen_.size() >= kMaxSeen) return;
                 Seen s;
-                s.min = b.min() - eng::Vec3(0.0f, 0.0f, lead);
-                s.max = b.max() + eng::Vec3(sweepX, 0.0f, -lead);
+                s.min = b.min();
+                s.max = b.max() + eng::Vec3(sweepX, 0.0f, 0.0f);
                 s.vz = vz;
                 s.vx = vx;
+                s.startIn = startIn;
+                s.vzLater = vzLater;
                 s.type = ob->type;
                 // Standing beyond the plan's reach, it can wait for a later look.
-                if (vz == 0.0f && vx == 0.0f && s.min.z > coinZ) return;
+                if (vz == 0.0f && vx == 0.0f && vzLater == 0.0f && s.min.z > coinZ) return;
                 seen_.push_back(s);
             } else if (go.GetComponent<JumpOverTrigger>() && goodies_.size() < kMaxGoodies) {
                 goodies_.push_back({b.center, me_.wantsJumpOvers ? 8.0f : 0.0f, true, false});

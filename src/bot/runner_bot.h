@@ -57,6 +57,10 @@ public:
         eng::Vec3 min{0.0f}, max{0.0f};
         float vz = 0.0f;  // along z (negative: coming at the runner)
         float vx = 0.0f;  // across (dogs)
+        // A vehicle or missile waiting to start: it stands until `startIn` seconds from now,
+        // then comes at `vzLater`.
+        float startIn = 0.0f, vzLater = 0.0f;
+        float Dz(float t) const { return vz * t + (t > startIn ? vzLater * (t - startIn) : 0.0f); }
         ObstacleType type = ObstacleType::Obstacle;  // decides what a touch does, by zone
     };
     struct Goody {
@@ -80,6 +84,7 @@ private:
         float worth = 0.0f;    // coins, pickups and mission moves collected on the way
         int bumps = 0;         // stumbles on the way (a second one within 10 s crashes)
         int lane = 1;          // the lane it ends in
+        int hit = -1;          // the seen volume it crashed into
     };
 
     void Look();
@@ -93,9 +98,15 @@ private:
     void Tilt(uint64_t frame, float x, float delaySeconds);
     Outcome SimulateSky(const Step* steps, int count, float horizon) const;
     void Plan(uint64_t frame);
+    // On the street and the roof: a search that mends each crash of a plan with a further
+    // gesture, the plan kept while it holds; only its first gesture is sent, the rest replanned.
+    void PlanStreet(uint64_t frame);
+    // When each thing seen can meet the runner: computed once a look, so a plan's frames test
+    // only what is near them.
+    void Prepare();
     Outcome Simulate(const Step* steps, int count, float horizon) const;
     void Send(uint64_t frame, Move m, float delaySeconds);
-    void Send(uint64_t frame, eng::Gesture::Kind kind, float delaySeconds);
+    uint64_t Send(uint64_t frame, eng::Gesture::Kind kind, float delaySeconds);  // the first touch's frame
     // Taps when a target stands in reach in the runner's lane and the drone can fire.
     void Aim(uint64_t frame);
     float MissionWorth(Move m) const;
@@ -103,6 +114,21 @@ private:
     BotSettings settings_;
     eng::Rng rng_;
     std::vector<Planned> out_;
+    // Gestures sent and not yet read by the game: a plan starts from them.
+    struct Pending {
+        Move move;
+        uint64_t lands;  // the frame whose update reads the swipe
+    };
+    std::vector<Pending> pending_;
+    // The rest of the plan last chosen, by the frame each gesture is to land in.
+    std::vector<Pending> kept_;
+    float keptCrashFrame_ = 0.0f;  // the frame its first crash was foreseen in, when it was chosen
+    // Windows of time (seconds from now) in which a seen volume or a goody can touch the runner.
+    struct Window {
+        float from, to;
+        int index;
+    };
+    std::vector<Window> seenWin_, goodyWin_;
     std::vector<Seen> seen_;
     std::vector<Goody> goodies_;
     struct Track {
@@ -133,6 +159,8 @@ private:
         bool tookOff = false;     // a jump already off the ground
         bool hover = false;       // on the hoverboard (its clips take off a frame later)
         bool shaken = false;      // stumbled less than 10 s ago: the next stumble is a fall
+        bool hasHeld = false;     // a swipe the runner keeps for the end of its move
+        Move held = Move::Up;
         eng::Vec3 pos{0.0f};
         float y = 0.0f;           // over the ground, without the jump clip's lift
         float vy = 0.0f;
@@ -150,6 +178,7 @@ private:
     float lastY_ = 0.0f;
     int lastState_ = -1;
     float stateStart_ = -1.0f;
+    float lastNTime_ = 0.0f;  // the runner's clip a frame ago, normalised
     // How the runner moves, read once from the game's clip sets (skateboard, hoverboard).
     bool figuresRead_ = false;
     RunnerFigures figures_[2];
