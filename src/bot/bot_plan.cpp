@@ -235,7 +235,9 @@ RunnerBot::Outcome RunnerBot::Simulate(const Step* steps, int count, float horiz
             if (st.move == Move::Up && me_.wantsJumps && s.phase != Phase::Jump && Grounded(s)) out.worth += 3.0f;
             Apply(s, st.move, f);
         }
+        const bool airborne = s.phase == Phase::Jump && s.tookOff;
         float lift = Advance(s, f, curve, me_.speed);
+        if (airborne && !(s.phase == Phase::Jump && s.tookOff)) out.landAt = t + dt;
         if (s.tricked) continue;
 
         const float baseY = me_.groundY + s.y + lift;
@@ -498,6 +500,9 @@ struct GesturePlan {
         ++count;
     }
 };
+constexpr bool kPrune = true;
+constexpr bool kLandKid = false;
+constexpr bool kDedupe = true;
 constexpr int kMaxSteps = 7;       // gestures of a plan beyond those already sent
 constexpr int kSearchBudget = 360; // plans tried in one search
 constexpr float kStreetHorizon = 2.8f;
@@ -576,6 +581,10 @@ void RunnerBot::PlanStreet(uint64_t frame) {
     const float takeOff = f.takeOffNTime * f.jumpClipLength / std::max(0.1f, f.jumpAnimSpeed) + 2.0f * f.dt;
     const float jumpLead = takeOff + f.jumpUpTime;
     const float lowMid = 0.5f * (f.slideDownStart + f.slideDownEnd) * f.slideClipLength;
+    // The highest the runner's feet get: the arc's top and the clip's lift on it.
+    float lift = 0.0f;
+    for (const auto& k : f.jumpCurve) lift = std::max(lift, k.second);
+    const float clearance = f.JumpHeight() + lift;
     // The best plans found, by their plain score (the worst landing is judged after).
     std::array<float, 64> foundScore{};
     auto record = [&](const GesturePlan& pl, const Outcome& o) {
@@ -634,12 +643,25 @@ void RunnerBot::PlanStreet(uint64_t frame) {
                     if (lane > 0) kid(Move::Left, at);
                     if (lane < 2) kid(Move::Right, at);
                 }
+            // What passes the volume hit: a jump over a low one, a slide under a bar; a wall or
+            // a vehicle only by changing lanes.
+            bool canJump = true, canSlide = true;
+            if (kPrune && nd.out.hit >= 0 && nd.out.bumps == 0) {
+                const Seen& o = seen_[static_cast<size_t>(nd.out.hit)];
+                const float low = o.max.y - me_.groundY;
+                canJump = o.type != ObstacleType::Obstacle_Roll && (low < clearance || o.type == ObstacleType::Missile);
+                canSlide = o.type == ObstacleType::Obstacle_Roll || o.type == ObstacleType::Missile;
+            }
             const float ja = tc - jumpLead, sa = tc - lowMid;
-            kid(Move::Up, std::max(tmin, ja));
-            kid(Move::Down, std::max(tmin, sa));
-            for (float d : {-0.1f, 0.1f, -0.2f}) {
-                kid(Move::Up, ja + d);
-                kid(Move::Down, sa + d);
+            if (canJump) {
+                // Pressed late in a jump, the next one starts the moment it lands.
+                if (kLandKid && nd.out.landAt > tmin + 0.12f) kid(Move::Up, nd.out.landAt - 0.12f);
+                kid(Move::Up, std::max(tmin, ja));
+                for (float d : {-0.1f, 0.1f, -0.2f}) kid(Move::Up, ja + d);
+            }
+            if (canSlide) {
+                kid(Move::Down, std::max(tmin, sa));
+                for (float d : {-0.1f, 0.1f, -0.2f}) kid(Move::Down, sa + d);
             }
             for (int k = 0; k < nk && budget > 0; ++k) {
                 --budget;
@@ -651,8 +673,10 @@ void RunnerBot::PlanStreet(uint64_t frame) {
                     ++safeFound;
                     continue;
                 }
-                // A crash too soon after the new gesture leaves nothing to mend it with.
+                // A crash too soon after the new gesture leaves nothing to mend it with; one
+                // at the same volume at the same moment mended nothing.
                 if (ko.crashAt <= kids[static_cast<size_t>(k)].second + kFingerGap) continue;
+                if (kDedupe && ko.hit == nd.out.hit && std::fabs(ko.crashAt - tc) < 0.5f * kFrame) continue;
                 record(kp, ko);
                 if (nNodes < static_cast<int>(nodes.size())) nodes[static_cast<size_t>(nNodes++)] = {kp, ko, true};
             }

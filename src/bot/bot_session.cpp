@@ -30,6 +30,17 @@
 namespace {
 constexpr int kRunScene = 1;
 
+// Before the first run scene has loaded the tables, a copy of our own answers.
+const CSVData* ReportTables() {
+    static CSVData ownTables;
+    if (!ownTables.missionData) {
+        bool quiet = eng::Log::SetConsoleQuiet(true);
+        ownTables.LoadAll();
+        eng::Log::SetConsoleQuiet(quiet);
+    }
+    return &ownTables;
+}
+
 // Flight levels start in the air; the level table says which.
 void ChooseRun(int level) {
     bool noDeath = GlobalData::noDeath;
@@ -41,14 +52,7 @@ void ChooseRun(int level) {
     }
     GlobalData::SelectedLevelIndex = level;
     GlobalData::startGameMode = GameMode::Running;
-    // Before the first run scene has loaded the tables, a copy of our own answers.
-    static CSVData ownTables;
-    if (!CSVData::instance && !ownTables.missionData) {
-        bool quiet = eng::Log::SetConsoleQuiet(true);
-        ownTables.LoadAll();
-        eng::Log::SetConsoleQuiet(quiet);
-    }
-    const CSVData* tables = CSVData::instance ? CSVData::instance : &ownTables;
+    const CSVData* tables = CSVData::instance ? CSVData::instance : ReportTables();
     const MissionData* row = tables->Level(level);
     if (row && row->scene != 1) GlobalData::startGameMode = GameMode::FLy;
 }
@@ -77,13 +81,47 @@ BotDeath DeathHere(const PlayerController& pc) {
     return d;
 }
 
-// Starts a run of `level` from a fresh record, the bot attached as the only input.
+}  // namespace
+
+PlayerData ArrivingRecord(int level, const CSVData* tables) {
+    PlayerData d;
+    if (level <= 1) return d;
+    const int before = level - 1;
+    // Every earlier level played with two stars and some 400 coins a run...
+    std::vector<int32_t>& stars = d.levelStar();
+    if (stars.size() < static_cast<size_t>(before)) stars.resize(static_cast<size_t>(before), 0);
+    for (int i = 0; i < before; ++i) stars[static_cast<size_t>(i)] = kArrivingStarsPerLevel;
+    int starsLeft = kArrivingStarsPerLevel * before, coins = kArrivingCoinsPerLevel * before;
+    // ...spent on the score ladder, five stars and the step's price a step, as its window sells it.
+    const std::vector<TaskData>* rows = tables && tables->taskData ? &*tables->taskData : nullptr;
+    int step = 0;
+    while (rows && step < static_cast<int>(rows->size())) {
+        const TaskData& row = (*rows)[static_cast<size_t>(step)];
+        if (row.progress >= 100) {
+            ++step;
+            continue;
+        }
+        if (starsLeft < 5 || coins < row.price) break;
+        starsLeft -= 5;
+        coins -= row.price;
+        ++step;
+    }
+    d.currentMissionLevel = step;
+    d.starsRemain = starsLeft;
+    d.coin = coins;
+    return d;
+}
+
+namespace {
+// Starts a run of `level` with the record of a player arriving there, the bot attached as the
+// only input.
 void StartRun(eng::Engine& engine, int level, uint64_t seed) {
     ChooseRun(level);
     eng::Random::InitState(seed);
     eng::Time::SetTimeScale(1.0f);
     // Each run is judged on its own: nothing the last one earned or saved carries over.
-    if (PlayerDataManager::instance) PlayerDataManager::instance->playerData = PlayerData{};
+    if (PlayerDataManager::instance)
+        PlayerDataManager::instance->playerData = ArrivingRecord(level, CSVData::instance ? CSVData::instance : ReportTables());
     engine.scenes().LoadScene(kRunScene);
 }
 }  // namespace
