@@ -235,9 +235,7 @@ RunnerBot::Outcome RunnerBot::Simulate(const Step* steps, int count, float horiz
             if (st.move == Move::Up && me_.wantsJumps && s.phase != Phase::Jump && Grounded(s)) out.worth += 3.0f;
             Apply(s, st.move, f);
         }
-        const bool airborne = s.phase == Phase::Jump && s.tookOff;
         float lift = Advance(s, f, curve, me_.speed);
-        if (airborne && !(s.phase == Phase::Jump && s.tookOff)) out.landAt = t + dt;
         if (s.tricked) continue;
 
         const float baseY = me_.groundY + s.y + lift;
@@ -500,9 +498,6 @@ struct GesturePlan {
         ++count;
     }
 };
-constexpr bool kPrune = true;
-constexpr bool kLandKid = false;
-constexpr bool kDedupe = true;
 constexpr int kMaxSteps = 7;       // gestures of a plan beyond those already sent
 constexpr int kSearchBudget = 360; // plans tried in one search
 constexpr float kStreetHorizon = 2.8f;
@@ -646,7 +641,7 @@ void RunnerBot::PlanStreet(uint64_t frame) {
             // What passes the volume hit: a jump over a low one, a slide under a bar; a wall or
             // a vehicle only by changing lanes.
             bool canJump = true, canSlide = true;
-            if (kPrune && nd.out.hit >= 0 && nd.out.bumps == 0) {
+            if (nd.out.hit >= 0 && nd.out.bumps == 0) {
                 const Seen& o = seen_[static_cast<size_t>(nd.out.hit)];
                 const float low = o.max.y - me_.groundY;
                 canJump = o.type != ObstacleType::Obstacle_Roll && (low < clearance || o.type == ObstacleType::Missile);
@@ -654,8 +649,6 @@ void RunnerBot::PlanStreet(uint64_t frame) {
             }
             const float ja = tc - jumpLead, sa = tc - lowMid;
             if (canJump) {
-                // Pressed late in a jump, the next one starts the moment it lands.
-                if (kLandKid && nd.out.landAt > tmin + 0.12f) kid(Move::Up, nd.out.landAt - 0.12f);
                 kid(Move::Up, std::max(tmin, ja));
                 for (float d : {-0.1f, 0.1f, -0.2f}) kid(Move::Up, ja + d);
             }
@@ -676,7 +669,7 @@ void RunnerBot::PlanStreet(uint64_t frame) {
                 // A crash too soon after the new gesture leaves nothing to mend it with; one
                 // at the same volume at the same moment mended nothing.
                 if (ko.crashAt <= kids[static_cast<size_t>(k)].second + kFingerGap) continue;
-                if (kDedupe && ko.hit == nd.out.hit && std::fabs(ko.crashAt - tc) < 0.5f * kFrame) continue;
+                if (ko.hit == nd.out.hit && std::fabs(ko.crashAt - tc) < 0.5f * kFrame) continue;
                 record(kp, ko);
                 if (nNodes < static_cast<int>(nodes.size())) nodes[static_cast<size_t>(nNodes++)] = {kp, ko, true};
             }

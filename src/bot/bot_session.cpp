@@ -57,12 +57,16 @@ void ChooseRun(int level) {
     if (row && row->scene != 1) GlobalData::startGameMode = GameMode::FLy;
 }
 
-// The segment under the runner: the last one laid that starts at or behind it.
-int ModeAt(float z) {
+// The segment under the runner (the last one laid that starts at or behind it) and how far
+// into it the runner is.
+int ModeAt(float z, float* into = nullptr) {
     const SceneManager* sm = SceneManager::instance;
     if (!sm) return 0;
     for (int i = sm->laidSegments - 1; i >= 0; --i)
-        if (const SceneManager::Laid* l = sm->LaidAt(i); l && l->z <= z) return l->mode;
+        if (const SceneManager::Laid* l = sm->LaidAt(i); l && l->z <= z) {
+            if (into) *into = z - l->z;
+            return l->mode;
+        }
     return 0;
 }
 
@@ -70,7 +74,7 @@ double RunZ(const PlayerController& pc) { return pc.transform().position().z + w
 
 BotDeath DeathHere(const PlayerController& pc) {
     BotDeath d;
-    d.mode = ModeAt(pc.transform().position().z);
+    d.mode = ModeAt(pc.transform().position().z, &d.at);
     d.z = RunZ(pc);
     track_events::LastTouch t;
     if (track_events::LastContact(t)) {
@@ -210,8 +214,8 @@ std::string DeathText(const BotDeath& d) {
 std::string JsonLine(const BotRunResult& r) {
     std::string deaths;
     for (const BotDeath& d : r.deaths)
-        deaths += fmt::format(R"({}{{"mode":{},"item":"{}","zone":"{}","outcome":"{}","z":{:.1f}}})", deaths.empty() ? "" : ",",
-                              d.mode, d.item, d.zone, d.outcome, d.z);
+        deaths += fmt::format(R"({}{{"mode":{},"item":"{}","zone":"{}","outcome":"{}","z":{:.1f},"at":{:.1f}}})",
+                              deaths.empty() ? "" : ",", d.mode, d.item, d.zone, d.outcome, d.z, d.at);
     std::string missions;
     for (const BotRunResult::Mission& m : r.missions)
         missions += fmt::format(R"({}{{"kind":{},"need":{},"got":{}}})", missions.empty() ? "" : ",", m.kind, m.need, m.got);

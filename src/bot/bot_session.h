@@ -20,6 +20,7 @@ struct BotDeath {
     std::string zone;     // where it was touched ("mid-low-front"); empty in flight
     std::string outcome;  // what the touch did ("HitOb", "Bump" for a second stumble)
     double z = 0.0;       // run distance
+    float at = 0.0f;      // how far into its segment (the pattern's own z)
 };
 
 struct BotRunResult {

@@ -414,6 +414,9 @@ void RunnerBot::LookItems() {
                 s.vx = vx;
                 s.startIn = startIn;
                 s.vzLater = vzLater;
+                // A vehicle driving at the runner is never jumped over: the bot keeps out of
+                // its lane rather than trust its read of a jump's height to the centimetre.
+                if ((vz != 0.0f || vzLater != 0.0f) && ob->type == ObstacleType::Car) s.max.y += 1.0f;
                 s.type = ob->type;
                 // Standing beyond the plan's reach, it can wait for a later look.
                 if (vz == 0.0f && vx == 0.0f && vzLater == 0.0f && s.min.z > coinZ) return;

@@ -85,7 +85,6 @@ private:
         int bumps = 0;         // stumbles on the way (a second one within 10 s crashes)
         int lane = 1;          // the lane it ends in
         int hit = -1;          // the seen volume it crashed into
-        float landAt = -1.0f;  // when the last jump before the end came down
     };
 
     void Look();
