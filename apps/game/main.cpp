@@ -349,6 +349,7 @@ int main(int argc, char** argv) {
 #ifdef RUNNER_HAVE_GAME_BOT
     BotSettings botSettings;
     botSettings.reaction = o.botReaction;
+    botSettings.viewAhead = o.botSight;
     botSettings.seed = o.seedGiven ? o.seed : 1;
     if (o.report || o.soak > 0) {
         int rc = 0;

@@ -88,6 +88,8 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
                  "the run ends; --record keeps what it did)");
     app.add_option("--bot-reaction", o.botReaction, "The bot's reaction time in seconds (default 0.25)")
         ->check(CLI::Range(0.05f, 2.0f));
+    app.add_option("--bot-sight", o.botSight, "How far ahead the bot reads the street, in track units (default 70)")
+        ->check(CLI::Range(5.0f, 200.0f));
     app.add_flag("--report", o.report,
                  "Level report: the bot plays every level of --levels with seeds 1 to --seeds, one after the other, "
                  "and prints stars, score, coins and deaths per level (headless; exit 1 when a level falls short)");

@@ -32,6 +32,7 @@ struct GameOptions {
     std::string audioDump;   // developer: headless mixed sound written as a WAV file
     bool bot = false;        // the bot plays, through touches
     float botReaction = 0.25f;
+    float botSight = 70.0f;
     bool report = false;     // the level report (implies --bot, headless)
     std::string levels = "1-99";
     int seeds = 5;

@@ -121,6 +121,11 @@ namespace {
 // only input.
 void StartRun(eng::Engine& engine, int level, uint64_t seed) {
     ChooseRun(level);
+    // The record lives in a service the first run scene makes: that scene comes first once.
+    if (!PlayerDataManager::instance) {
+        engine.scenes().LoadScene(kRunScene);
+        engine.Step();
+    }
     eng::Random::InitState(seed);
     eng::Time::SetTimeScale(1.0f);
     // Each run is judged on its own: nothing the last one earned or saved carries over.
@@ -152,7 +157,10 @@ BotRunResult PlayBotRun(eng::Engine& engine, eng::InputSystem& input, const BotS
         GameController* gc = GameController::instance;
         PlayerController* pc = gc ? gc->playerController : nullptr;
         if (!gc || !pc) continue;
-        if (gc->hasStart && startTime < 0.0f) startTime = eng::Time::time();
+        if (gc->hasStart && startTime < 0.0f) {
+            startTime = eng::Time::time();
+            if (gc->playerState) r.multiplier = gc->playerState->multiply();
+        }
         bool dead = pc->fsm.CurrentStateID() == StateID::Die;
         if (dead && !wasDead) r.deaths.push_back(DeathHere(*pc));
         if (!dead && wasDead) ++r.revives;
@@ -220,9 +228,9 @@ std::string JsonLine(const BotRunResult& r) {
     for (const BotRunResult::Mission& m : r.missions)
         missions += fmt::format(R"({}{{"kind":{},"need":{},"got":{}}})", missions.empty() ? "" : ",", m.kind, m.need, m.got);
     return fmt::format(
-        R"({{"level":{},"seed":{},"stars":{},"score":{},"coins":{},"distance":{:.1f},"seconds":{:.1f},"gestures":{},"taps":{},"tilts":{},"revives":{},"end":"{}","deaths":[{}],"missions":[{}]}})",
-        r.level, r.seed, r.stars, r.score, r.coins, r.distance, r.seconds, r.gestures, r.taps, r.tilts, r.revives, r.end, deaths,
-        missions);
+        R"({{"level":{},"seed":{},"stars":{},"score":{},"coins":{},"distance":{:.1f},"seconds":{:.1f},"gestures":{},"taps":{},"tilts":{},"revives":{},"multiplier":{},"end":"{}","deaths":[{}],"missions":[{}]}})",
+        r.level, r.seed, r.stars, r.score, r.coins, r.distance, r.seconds, r.gestures, r.taps, r.tilts, r.revives, r.multiplier,
+        r.end, deaths, missions);
 }
 
 // Level bands of ten for the difficulty figure.
@@ -276,10 +284,10 @@ int RunLevelReport(eng::Engine& engine, eng::InputSystem& input, const BotSettin
         double perKm = s.km > 0.0 ? s.deaths / s.km : 0.0;
         if (o.json)
             std::printf(R"({"band":"%d-%d","runs":%d,"starred":%d,"stars":%d,"deaths":%d,"km":%.2f,"deathsPerKm":%.2f})" "\n",
-                        band * 10 + 1, band * 10 + 10, s.runs, s.starred, s.stars, s.deaths, s.km, perKm);
+                        band * 10 + 1, std::min(band * 10 + 10, 99), s.runs, s.starred, s.stars, s.deaths, s.km, perKm);
         else
             std::printf("band %2d-%-2d: %3d runs, %3d with a star, %.2f stars a run, %.2f deaths per km\n", band * 10 + 1,
-                        band * 10 + 10, s.runs, s.starred, static_cast<double>(s.stars) / std::max(1, s.runs), perKm);
+                        std::min(band * 10 + 10, 99), s.runs, s.starred, static_cast<double>(s.stars) / std::max(1, s.runs), perKm);
     }
     bool ok = levelsOk == levels;
     if (o.json)
@@ -375,7 +383,11 @@ int RunSoak(eng::Engine& engine, eng::InputSystem& input, const BotSettings& set
     int stalled = 0;
     for (size_t i = 1; i < mins.size(); ++i) stalled += mins[i].z - mins[i - 1].z < 1.0;
     if (stalled > 0) std::printf("the run stood still for %d of %zu minutes (the runner is held somewhere)\n", stalled, mins.size());
-    bool grew = rssGrowth >= 5.0 || last.misses > 0 || last.objects > first.objects || stalled > 0;
+    // Scenery made the first time it is needed (the sky's clouds at the first flight) is no
+    // leak: the objects at the end are held against the most seen in the first half.
+    size_t earlyObjects = first.objects;
+    for (size_t i = 0; i < (mins.size() + 1) / 2; ++i) earlyObjects = std::max(earlyObjects, mins[i].objects);
+    bool grew = rssGrowth >= 5.0 || last.misses > 0 || last.objects > earlyObjects || stalled > 0;
     std::printf("summary: %zu minutes, resident %ld -> %ld KiB (%+.1f %% after the first minute), objects %zu -> %zu "
                 "(peak %zu), pool misses %d, %d crashes revived: %s\n",
                 mins.size(), first.rssKiB, last.rssKiB, rssGrowth, first.objects, last.objects, peakObjects, last.misses,

@@ -35,6 +35,7 @@ struct BotRunResult {
     int taps = 0;           // on the revive window
     int tilts = 0;          // leans of the phone down a tower's face
     int revives = 0;        // deaths the run came back from (the revive window or a lesson)
+    int multiplier = 1;     // the score multiplier the run started with (the record's ladder)
     struct Mission {
         int kind = 0, need = 0, got = 0;  // the mission's kind, its target and the count reached
     };

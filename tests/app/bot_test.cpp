@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -61,10 +62,10 @@ bool Fatal(const nlohmann::json& frame) {
 }  // namespace
 
 // A bot run recorded and replayed without the bot, same seed: the same trace frame for frame.
-// The slow bot crashes, and each crash is revived: on the spot with --no-death, at a checkpoint
-// by the first level's lessons, through the revive window (its taps are in the recording), or
-// once in the endless run (its reserve life), which then ends at its next death. In the lessons
-// it reacts in 1.5 s: at 2 s it meets the first hurdle too late on every try.
+// The slow, short-sighted bot crashes, and each crash is revived: on the spot with --no-death,
+// at a checkpoint by the first level's lessons, through the revive window (its taps are in the
+// recording), or once in the endless run (its reserve life), which then ends at its next death.
+// In the lessons it reacts in 1.5 s: at 2 s it meets the first hurdle too late on every try.
 TEST_F(Bot, RecordedBotRunsReplayWithoutTheBotToTheSameTrace) {
     struct Case {
         const char* name;
@@ -72,10 +73,10 @@ TEST_F(Bot, RecordedBotRunsReplayWithoutTheBotToTheSameTrace) {
         bool revives;
     };
     const Case cases[] = {
-        {"level with revives", "--scene 1 --level 8 --no-death --bot-reaction 2", true},
+        {"level with revives", "--scene 1 --level 8 --no-death --bot-reaction 2 --bot-sight 12", true},
         {"first level's lessons", "--scene 1 --level 1 --bot-reaction 1.5", true},
-        {"revive window", "--scene 1 --level 3 --bot-reaction 2", true},
-        {"endless", "--scene 1 --endless --bot-reaction 0.8", false},
+        {"revive window", "--scene 1 --level 3 --bot-reaction 2 --bot-sight 12", true},
+        {"endless", "--scene 1 --endless --bot-reaction 0.8 --bot-sight 14", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,6 +154,28 @@ TEST_F(Bot, ReportListsEveryRunAndASummary) {
     EXPECT_TRUE(summary);
 }
 
+// A report run starts with the record of a player arriving at the level: at level 2 nothing
+// bought yet, at level 40 the score ladder paid with the stars and coins of the levels before
+// (the late score missions count on it). Each run lists its missions and how far it got.
+TEST_F(Bot, ReportRunsStartWithTheRecordOfAPlayerArrivingThere) {
+    for (auto [level, atLeast, atMost] : {std::tuple{2, 1, 1}, std::tuple{40, 6, 24}}) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(Run("--report --seeds 1 --json --levels " + std::to_string(level)), 0) << out;
+        std::istringstream in(out);
+        int runs = 0;
+        for (std::string l; std::getline(in, l);) {
+            auto j = nlohmann::json::parse(l);
+            if (!j.contains("level")) continue;
+            ++runs;
+            EXPECT_GE(j["multiplier"].get<int>(), atLeast) << l;
+            EXPECT_LE(j["multiplier"].get<int>(), atMost) << l;
+            ASSERT_EQ(j["missions"].size(), 3u) << l;
+            for (const auto& m : j["missions"]) EXPECT_GT(m["need"].get<int>(), 0) << l;
+        }
+        EXPECT_EQ(runs, 1);
+    }
+}
+
 namespace {
 struct Played {
     int revives = 0;       // back from Die to running
@@ -196,7 +219,7 @@ TEST_F(Bot, AnswersTheReviveWindowAndPlaysOnToTheResults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(Run("--headless --bot --bot-reaction 2 --seed 4 --frames 6000 --scene 1 --level " + std::to_string(c.level) +
+        ASSERT_EQ(Run("--headless --bot --bot-reaction 2 --bot-sight 12 --seed 4 --frames 6000 --scene 1 --level " + std::to_string(c.level) +
                       " --data-dir " + P("d") + " --record " + P("rec.txt") + " --trace " + P("t.jsonl")),
                   0);
         auto t = Lines("t.jsonl");
