@@ -336,24 +336,15 @@ int RunSoak(eng::Engine& engine, eng::InputSystem& input, const BotSettings& set
     frameMs.reserve(3600);
     std::printf("minute  p50 ms  p99 ms  max ms  pool misses  live items  blocks  objects  resident KiB  deaths  run z\n");
     int deaths = 0;
-    long long lastDeathFrame = -1;
     for (int m = 0; m < minutes && !engine.quitRequested(); ++m) {
         frameMs.clear();
         for (int f = 0; f < 3600 && !engine.quitRequested(); ++f) {
             auto t0 = std::chrono::steady_clock::now();
             engine.Step();
             frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-            // Revived on the spot, a death shows only as the crash that caused it.
-            track_events::LastTouch t;
-            if (track_events::LastContact(t) && t.frame != lastDeathFrame &&
-                t.frame == static_cast<long long>(eng::Time::frameCount())) {
-                std::string_view what = t.outcome;
-                if (what == "HitOb" || what == "HitObRoll" || what == "Explode") {
-                    ++deaths;
-                    lastDeathFrame = t.frame;
-                }
-            }
         }
+        // Revived on the spot, a death leaves the run going: the run controller counts them.
+        if (GameController::instance) deaths = GameController::instance->timesDied;
         Minute x{};
         x.max = frameMs.empty() ? 0.0 : *std::max_element(frameMs.begin(), frameMs.end());
         x.p99 = Percentile(frameMs, 0.99);
@@ -389,7 +380,7 @@ int RunSoak(eng::Engine& engine, eng::InputSystem& input, const BotSettings& set
     for (size_t i = 0; i < (mins.size() + 1) / 2; ++i) earlyObjects = std::max(earlyObjects, mins[i].objects);
     bool grew = rssGrowth >= 5.0 || last.misses > 0 || last.objects > earlyObjects || stalled > 0;
     std::printf("summary: %zu minutes, resident %ld -> %ld KiB (%+.1f %% after the first minute), objects %zu -> %zu "
-                "(peak %zu), pool misses %d, %d crashes revived: %s\n",
+                "(peak %zu), pool misses %d, %d deaths revived: %s\n",
                 mins.size(), first.rssKiB, last.rssKiB, rssGrowth, first.objects, last.objects, peakObjects, last.misses,
                 deaths, stalled > 0 ? "THE RUN STALLED" : grew ? "SOMETHING GREW" : "nothing grew");
     return grew ? 1 : 0;

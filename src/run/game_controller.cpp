@@ -159,6 +159,7 @@ void GameController::UpdateSpeed() {
 }
 
 void GameController::OnPlayerDie() {
+    ++timesDied;
     if (GlobalData::noDeath) {
         Revive();
         return;

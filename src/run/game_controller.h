@@ -32,6 +32,7 @@ public:
     PlayerController* playerController = nullptr;
     PlayerState* playerState = nullptr;
     bool hasStart = false;
+    int timesDied = 0;  // deaths this run, revived or not (a soak revives them on the spot)
     bool hasFinishedMission = false;
     bool hasStopGame = false;
     bool inResultWin = false;
