@@ -28,6 +28,9 @@ public:
 
     // Compiles the shaders (as `dialect`) and makes the shared buffers; false with a one-line reason.
     bool Init(std::string& error, Dialect dialect = Dialect::Core330);
+    // Has the driver make what the first frame's usual draws need (see the .cpp); drawing
+    // nothing that stays. After Init.
+    void WarmUp();
     // Frees every GL object (the context must still be current).
     void Shutdown();
     // Draws one frame of the engine's scene and the current canvas into a w x h framebuffer.
@@ -47,7 +50,7 @@ public:
     void EndFrame();
     // Waits until everything sent so far is drawn.
     void Finish();
-    // Reads the framebuffer as RGBA rows from the top (after DrawFrame, before the swap).
+    // Reads the framebuffer as RGB rows from the top (after DrawFrame, before the swap).
     std::vector<uint8_t> ReadPixels(int width, int height) const;
 
 private:
