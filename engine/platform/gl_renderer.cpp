@@ -253,7 +253,6 @@ void Renderer::DrawCamera(const Camera& cam, const Engine& e, int width, int hei
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(RenderInstance)), inst.data(),
                  GL_STREAM_DRAW);
     stats_.bytesUploaded += inst.size() * sizeof(RenderInstance);
-    glUseProgram(progs_.lit.id);
     SetLitUniforms(e);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -262,24 +261,23 @@ void Renderer::DrawCamera(const Camera& cam, const Engine& e, int width, int hei
     glFrontFace(GL_CW);  // the world is left-handed: outward faces turn clockwise on screen
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    const LitProgram& lit = progs_.lit;
-    DrawBatches(list_, instanceVbo_, false, lit.useTex, lit.unlit);
+    DrawBatches(list_, instanceVbo_, false, true);
     if (sky) {
         // After the opaque pass, only where nothing was drawn: a software rasteriser would
         // otherwise shade the whole view twice.
         DrawSky(true);
-        glUseProgram(lit.id);
+        litInUse_ = 0;
         glEnable(GL_CULL_FACE);
     }
     if (!cam.targetTexture && !projectors_.empty()) {
         DrawProjectors(cam, e, width, height);
-        glUseProgram(lit.id);
+        litInUse_ = 0;
         glScissor(ScissorInt(vp.x), ScissorInt(vp.y), ScissorInt(vp.w), ScissorInt(vp.h));
     }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawBatches(list_, instanceVbo_, true, lit.useTex, lit.unlit);
+    DrawBatches(list_, instanceVbo_, true, true);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -321,7 +319,7 @@ void Renderer::DrawProjectors(const Camera& cam, const Engine& e, int width, int
         glDepthMask(GL_FALSE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -2.0f);  // on the very surface the opaque pass drew
-        DrawBatches(cast_, castVbo_, false, -1, -1);
+        DrawBatches(cast_, castVbo_, false, false);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
@@ -446,37 +444,47 @@ void Renderer::DrawSky(bool behind) {
     ++stats_.triangles;
 }
 
+// Both lit programs get the camera's values; DrawBatches picks one per batch.
 void Renderer::SetLitUniforms(const Engine& e) {
     const RenderSettings& rs = RenderSettings::Current();
-    glUniformMatrix4fv(progs_.lit.view, 1, GL_FALSE, glm::value_ptr(list_.view));
-    glUniformMatrix4fv(progs_.lit.proj, 1, GL_FALSE, glm::value_ptr(list_.projection));
-    glUniform1f(progs_.lit.bend, list_.bend);
-    glUniform1i(progs_.lit.tex, 0);
     const Light* light = Light::main(e);
     Vec3 dir = light ? glm::normalize(light->direction()) : Vec3(0, -1, 0);
     Vec3 color = light ? light->color * light->intensity : Vec3(0.0f);
-    Uniform(progs_.lit.lightDir, dir);
-    Uniform(progs_.lit.lightColor, color);
-    Uniform(progs_.lit.ambient, rs.ambientLight);
-    Uniform(progs_.lit.fogColor, rs.fogColor);
-    if (rs.fog)
-        glUniform2f(progs_.lit.fog, rs.fogStartDistance, rs.fogEndDistance);
-    else
-        glUniform2f(progs_.lit.fog, 0.0f, 0.0f);
+    for (const LitProgram* p : {&progs_.litTextured, &progs_.lit}) {
+        glUseProgram(p->id);
+        glUniformMatrix4fv(p->view, 1, GL_FALSE, glm::value_ptr(list_.view));
+        glUniformMatrix4fv(p->proj, 1, GL_FALSE, glm::value_ptr(list_.projection));
+        glUniform1f(p->bend, list_.bend);
+        if (p->tex >= 0) glUniform1i(p->tex, 0);
+        Uniform(p->lightDir, dir);
+        Uniform(p->lightColor, color);
+        Uniform(p->ambient, rs.ambientLight);
+        Uniform(p->fogColor, rs.fogColor);
+        if (rs.fog)
+            glUniform2f(p->fog, rs.fogStartDistance, rs.fogEndDistance);
+        else
+            glUniform2f(p->fog, 0.0f, 0.0f);
+    }
+    litInUse_ = progs_.lit.id;
 }
 
-// `useTex` < 0: the program samples its own texture (the projector's picture stays bound).
-void Renderer::DrawBatches(const RenderList& list, GLuint instances, bool transparent, GLint useTex, GLint unlit) {
+// `lit`: a lit pass, each batch drawn with the lit program for it (textured or not); else
+// the program in use samples its own texture (the projector's picture stays bound).
+void Renderer::DrawBatches(const RenderList& list, GLuint instances, bool transparent, bool lit) {
     glActiveTexture(GL_TEXTURE0);
     for (const RenderBatch& b : list.batches()) {
         if (b.transparent != transparent) continue;
         MeshEntry* m = UseMesh(*b.mesh);
         if (!m) continue;
-        if (useTex >= 0) {
+        if (lit) {
             GLuint tex = UseTexture(b.texture);
-            glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
-            glUniform1f(useTex, tex ? 1.0f : 0.0f);
-            glUniform1f(unlit, b.unlit ? 1.0f : 0.0f);
+            const LitProgram& p = tex ? progs_.litTextured : progs_.lit;
+            if (p.id != litInUse_) {
+                glUseProgram(p.id);
+                litInUse_ = p.id;
+            }
+            if (tex) glBindTexture(GL_TEXTURE_2D, tex);
+            glUniform1f(p.unlit, b.unlit ? 1.0f : 0.0f);
         }
         glBindVertexArray(m->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instances);

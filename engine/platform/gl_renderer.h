@@ -89,7 +89,7 @@ private:
     void Clear(const Camera& cam);
     void DrawSky(bool behind);
     void SetLitUniforms(const Engine& e);
-    void DrawBatches(const RenderList& list, GLuint instances, bool transparent, GLint useTex, GLint unlit);
+    void DrawBatches(const RenderList& list, GLuint instances, bool transparent, bool lit);
     void DrawCanvas(int width, int height);
     void FlushCanvasRun(size_t firstVertex, size_t vertexCount, const Texture* tex, const Rect& clip);
     MeshEntry* UseMesh(const Mesh& m);
@@ -97,6 +97,7 @@ private:
     void Evict();
 
     Programs progs_;
+    GLuint litInUse_ = 0;  // the lit program last bound in this pass (0: pick again)
     GLuint emptyVao_ = 0;
     GLuint instanceVbo_ = 0;
     GLuint castVbo_ = 0;  // the projector pass's instances, so the camera's stay bound
