@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include "engine/audio/audio.h"
@@ -124,6 +125,7 @@ public:
 private:
     bool OpenWindow(const PlatformConfig& cfg, std::string& error);
     void StartRenderer();
+    void StartRendererHere();
     bool JoinRenderer();
     void SetUpClock(const PlatformConfig& cfg);
     void UpdateScreen();
@@ -157,6 +159,7 @@ private:
     std::thread rendererStart_;
     std::string rendererError_;
     bool rendererOk_ = false;
+    bool handedOver_ = false;  // the thread had the context (else it starts here at the join)
     // Benchmark counters, from the end of the first frame (shader and upload warm-up excluded).
     FrameTotals bench_;
     uint64_t benchStart_ = 0, benchLast_ = 0;
@@ -222,23 +225,39 @@ bool DesktopPlatform::Open(const PlatformConfig& cfg, std::string& error) {
 // Compiling the shaders and the driver's first-draw work take longer than building a scene:
 // the two overlap. Until JoinRenderer the context is current on that thread alone, and
 // nothing here touches GL or the window meanwhile.
+// Where the context cannot be handed over (no threads, or a driver that refuses), it all
+// happens on this thread instead: later at JoinRenderer, or here.
 void DesktopPlatform::StartRenderer() {
-    SDL_GL_MakeCurrent(window_, nullptr);
-    auto start = [this] {
-        SDL_GL_MakeCurrent(window_, context_);
-        rendererOk_ = renderer_.Init(rendererError_);
-        if (rendererOk_) renderer_.WarmUp();
-        SDL_GL_MakeCurrent(window_, nullptr);
-    };
-    if (CanStartThreads())
-        rendererStart_ = std::thread(start);
-    else
-        start();
+    if (CanStartThreads() && SDL_GL_MakeCurrent(window_, nullptr) == 0) {
+        try {
+            rendererStart_ = std::thread([this] {
+                handedOver_ = SDL_GL_MakeCurrent(window_, context_) == 0;
+                if (!handedOver_) return;
+                StartRendererHere();
+                SDL_GL_MakeCurrent(window_, nullptr);
+            });
+            return;
+        } catch (const std::system_error&) {
+            SDL_GL_MakeCurrent(window_, context_);
+        }
+    }
+    StartRendererHere();
+    handedOver_ = true;
+}
+
+void DesktopPlatform::StartRendererHere() {
+    rendererOk_ = renderer_.Init(rendererError_);
+    if (rendererOk_) renderer_.WarmUp();
 }
 
 bool DesktopPlatform::JoinRenderer() {
-    if (rendererStart_.joinable()) rendererStart_.join();
-    if (context_ && SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
+    if (!rendererStart_.joinable()) return rendererOk_;
+    rendererStart_.join();
+    SDL_GL_MakeCurrent(window_, context_);
+    if (!handedOver_) {
+        StartRendererHere();
+        handedOver_ = true;
+    }
     return rendererOk_;
 }
 
