@@ -2,9 +2,14 @@
 // only clears and swaps (and, with --triangles N, draws N triangles in one plain draw call),
 // paced and timed as the game's --benchmark is (each frame waits for the one before it to be
 // drawn). The game's figures are quoted as ratios to this one's, taken in the same run.
+// With --warm-up it also builds the game renderer's shaders and draws their first-frame
+// states once (what the driver compiles before a first frame), and with --screenshot FILE it
+// writes its first frame as the game writes a screenshot: together, the floor under the
+// game's time to a first screenshot.
 //
 //   SDL_VIDEODRIVER=offscreen build/release/bench/clear_swap --frames 600
 //   SDL_VIDEODRIVER=offscreen build/release/bench/clear_swap --triangles 60000 --json
+//   SDL_VIDEODRIVER=offscreen build/release/bench/clear_swap --frames 2 --warm-up --screenshot f.png
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -13,8 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/desktop_io.h"
 #include "engine/platform/frame_report.h"
 #include "engine/platform/gl_api.h"
+#include "engine/platform/gl_renderer.h"
 
 namespace {
 struct Options {
@@ -22,6 +29,8 @@ struct Options {
     long frames = 600;
     long triangles = 0;
     bool json = false;
+    bool warmUp = false;
+    std::string screenshot;
 };
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -36,6 +45,10 @@ bool Parse(int argc, char** argv, Options& o) {
         long v = 0;
         if (a == "--json") {
             o.json = true;
+        } else if (a == "--warm-up") {
+            o.warmUp = true;
+        } else if (a == "--screenshot" && i + 1 < argc) {
+            o.screenshot = argv[++i];
         } else if (a == "--width" && next(v) && v > 0) {
             o.width = static_cast<int>(v);
         } else if (a == "--height" && next(v) && v > 0) {
@@ -46,7 +59,8 @@ bool Parse(int argc, char** argv, Options& o) {
             o.triangles = v;
         } else {
             std::fprintf(stderr,
-                         "usage: clear_swap [--width W] [--height H] [--frames N] [--triangles N] [--json]\n");
+                         "usage: clear_swap [--width W] [--height H] [--frames N] [--triangles N] [--warm-up]\n"
+                         "                  [--screenshot FILE] [--json]\n");
             return false;
         }
     }
@@ -113,6 +127,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     SDL_GL_SetSwapInterval(0);
+    eng::gl::Renderer game;  // only for --warm-up
+    if (o.warmUp) {
+        std::string why;
+        if (!game.Init(why)) {
+            std::fprintf(stderr, "clear_swap: the game's shaders failed: %s\n", why.c_str());
+            return 1;
+        }
+        game.WarmUp();
+    }
     GLuint program = 0, vao = o.triangles > 0 ? MakeTriangles(o.triangles, program) : 0;
     glEnable(GL_DEPTH_TEST);
     eng::FrameTotals totals;
@@ -127,6 +150,11 @@ int main(int argc, char** argv) {
             glUseProgram(program);
             glBindVertexArray(vao);
             glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(o.triangles * 3));
+        }
+        if (f == 0 && !o.screenshot.empty() &&
+            !eng::WritePng(o.screenshot, o.width, o.height, game.ReadPixels(o.width, o.height))) {
+            std::fprintf(stderr, "clear_swap: cannot write %s\n", o.screenshot.c_str());
+            return 1;
         }
         SDL_GL_SwapWindow(win);
         if (f == 0) glFinish();
@@ -152,6 +180,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", eng::FormatFrameReport(eng::SummariseFrames(totals, secs, o.width, o.height), o.json).c_str());
     for (GLsync& s : inFlight)
         if (s) glDeleteSync(s);
+    game.Shutdown();
     SDL_GL_DeleteContext(ctx);
     SDL_DestroyWindow(win);
     SDL_Quit();

@@ -68,6 +68,12 @@ int Fail(const std::string& msg) {
     return 2;
 }
 
+int NoWindow(const std::string& why) {
+    std::fprintf(stderr, "runner: no window can be opened (%s); to play without a display run: runner --headless --frames 600 [--input FILE]\n",
+                 why.c_str());
+    return 1;
+}
+
 // The run settings a level card or the endless button would leave for the run scene.
 void ChooseRun(const GameOptions& o) {
 #ifdef RUNNER_HAVE_GAME_RUN
@@ -188,8 +194,9 @@ struct Systems {
 };
 
 // Art and sounds made in code: drawn and synthesised on other threads while the folders, the
-// engine and the window are set up, registered before the first scene asks for them. Where no
-// thread can be started (the browser build) they are made when first asked for.
+// engine, the window and the first scene are set up, and waited for only when a sprite or a
+// sound is first asked for. Where no thread can be started (the browser build) they are made
+// at that moment.
 std::launch AsyncOrLater() {
     return eng::CanStartThreads() ? std::launch::async : std::launch::deferred;
 }
@@ -204,11 +211,11 @@ struct BuiltInContent {
 
 void LoadBuiltInContent(BuiltInContent& c, Systems& s) {
 #if defined(RUNNER_HAVE_ENG_UI) && defined(RUNNER_HAVE_GAME_UI_ART)
-    s.ui.SetAtlas(c.atlas.get());
+    s.ui.SetAtlas([atlas = c.atlas.share()] { return atlas.get(); });
     eng::ui::RegisterLayoutLoader();
 #endif
 #ifdef RUNNER_HAVE_GAME_SOUNDS
-    RegisterSoundClips(c.sounds.get());
+    RegisterSoundClipsWhenAsked([sounds = c.sounds.share()] { return sounds.get(); });
 #endif
 #ifdef RUNNER_HAVE_GAME_HOST
     RegisterScreenAdaptors();
@@ -296,11 +303,7 @@ int main(int argc, char** argv) {
     if (!o.headless) {
         platform = eng::MakeWebPlatform(engine, systems.input, systems.mixer);  // in a browser build
         if (!platform) platform = eng::MakeDesktopPlatform(engine, systems.input, systems.mixer);
-        if (!platform || !platform->Open(pc, err)) {
-            std::fprintf(stderr, "runner: no window can be opened (%s); to play without a display run: runner --headless --frames 600 [--input FILE]\n",
-                         platform ? err.c_str() : "this build has no desktop backend");
-            return 1;
-        }
+        if (!platform || !platform->Open(pc, err)) return NoWindow(platform ? err : "this build has no desktop backend");
     } else {
         if (!o.screenshot.empty()) return Fail("--screenshot needs a window (drop --headless; SDL_VIDEODRIVER=offscreen works without a display)");
         platform = eng::MakeHeadlessPlatform(engine, systems.input, systems.mixer);
@@ -352,6 +355,7 @@ int main(int argc, char** argv) {
     botSettings.viewAhead = o.botSight;
     botSettings.seed = o.seedGiven ? o.seed : 1;
     if (o.report || o.soak > 0) {
+        if (!platform->Ready(err)) return NoWindow(err);
         int rc = 0;
         if (o.report) {
             ReportOptions ro;
@@ -374,6 +378,7 @@ int main(int argc, char** argv) {
     }
 #endif
     engine.scenes().LoadScene(o.scene);
+    if (!platform->Ready(err)) return NoWindow(err);  // the renderer started while the scene was built
     uint64_t frames = o.frames ? o.frames : (o.headless ? 600 : 0);
     if (!o.screenshot.empty()) frames = pc.screenshotFrame + 1;
     while (!engine.quitRequested() && !quitSignal && (frames == 0 || engine.time().frameCount < frames)) {

@@ -92,13 +92,15 @@ void DesktopAudio::Pump(AudioMixer& mixer, double frameSeconds) {
     SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(buffer_.size() * sizeof(float)));
 }
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
     if (path.empty() || width <= 0 || height <= 0) return false;
-    if (rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) return false;
-    // A light deflate: the default level spends longer packing a frame than drawing it, for a
-    // file a fifth smaller.
+    if (rgb.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 3) return false;
+    // A light deflate and one row filter for every row ("up": flat-shaded frames repeat their
+    // rows): trying all five filters per row took longer than drawing the frame, and the file
+    // comes out no bigger.
     stbi_write_png_compression_level = 2;
-    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+    stbi_write_force_png_filter = 2;
+    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
 }
 
 }  // namespace eng

@@ -32,7 +32,7 @@ private:
     std::vector<float> buffer_;
 };
 
-// Writes RGBA rows (from the top) as a PNG; false when the file cannot be written.
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
+// Writes RGB rows (from the top) as a PNG; false when the file cannot be written.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
 
 }  // namespace eng

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include "engine/audio/audio.h"
@@ -115,6 +116,7 @@ public:
     ~DesktopPlatform() override;
 
     bool Open(const PlatformConfig& cfg, std::string& error) override;
+    bool Ready(std::string& error) override;
     bool fixedStep() const override { return fixed_; }
     const char* name() const override { return "desktop"; }
     void Render() override;
@@ -122,6 +124,9 @@ public:
 
 private:
     bool OpenWindow(const PlatformConfig& cfg, std::string& error);
+    void StartRenderer();
+    void StartRendererHere();
+    bool JoinRenderer();
     void SetUpClock(const PlatformConfig& cfg);
     void UpdateScreen();
     void Handle(const SDL_Event& ev);
@@ -149,6 +154,12 @@ private:
     bool minimised_ = false;
     bool shotTaken_ = false;
     bool sdlStarted_ = false;
+    // The renderer starts on its own thread (shaders compiled, the first frame's states
+    // drawn once) while the first scene is built; the context comes back at JoinRenderer.
+    std::thread rendererStart_;
+    std::string rendererError_;
+    bool rendererOk_ = false;
+    bool handedOver_ = false;  // the thread had the context (else it starts here at the join)
     // Benchmark counters, from the end of the first frame (shader and upload warm-up excluded).
     FrameTotals bench_;
     uint64_t benchStart_ = 0, benchLast_ = 0;
@@ -158,6 +169,7 @@ private:
 
 DesktopPlatform::~DesktopPlatform() {
     engine_.RemoveSystem(this);
+    JoinRenderer();
     if (cfg_.benchmark && !bench_.frameSeconds.empty()) PrintBenchmark();
     if (context_) {
         renderer_.Shutdown();
@@ -191,23 +203,68 @@ bool DesktopPlatform::Open(const PlatformConfig& cfg, std::string& error) {
         return false;
     }
     if (!OpenWindow(cfg, error)) return false;
-    if (std::string why; !renderer_.Init(why)) {
-        error = "the OpenGL renderer failed: " + why;
-        return false;
-    }
-    SystemInfo::SetGraphicsMemorySize(gl::ReportedVideoMemoryMB());
+    SystemInfo::SetGraphicsMemorySize(gl::ReportedVideoMemoryMB());  // the quality level reads it
+    UpdateScreen();
+    StartRenderer();
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Info("No gamepad support: {}", SDL_GetError());
+    // A screenshot is a picture nobody listens to: no device is opened (looking for one takes
+    // longer than drawing the frame on a machine without sound), and the mixer keeps the
+    // sounds' time with the frames as it does without a device.
     std::string audioError;  // the sound library's own words stay out of the player's log
-    if (audio_.Open(mixer_.outputRate(), audioError)) {
+    if (cfg.screenshotPath.empty() && audio_.Open(mixer_.outputRate(), audioError)) {
         mixer_.SetAdvanceWithFrames(false);  // the device pulls the samples
     } else {
-        Log::Info("No audio device: the game runs silent");
+        if (cfg.screenshotPath.empty()) Log::Info("No audio device: the game runs silent");
         mixer_.SetAdvanceWithFrames(true);  // sounds still start, play and end on time
     }
-    UpdateScreen();
     SetUpClock(cfg);
     engine_.AddSystem(this);
     return true;
+}
+
+// Compiling the shaders and the driver's first-draw work take longer than building a scene:
+// the two overlap. Until JoinRenderer the context is current on that thread alone, and
+// nothing here touches GL or the window meanwhile.
+// Where the context cannot be handed over (no threads, or a driver that refuses), it all
+// happens on this thread instead: later at JoinRenderer, or here.
+void DesktopPlatform::StartRenderer() {
+    if (CanStartThreads() && SDL_GL_MakeCurrent(window_, nullptr) == 0) {
+        try {
+            rendererStart_ = std::thread([this] {
+                handedOver_ = SDL_GL_MakeCurrent(window_, context_) == 0;
+                if (!handedOver_) return;
+                StartRendererHere();
+                SDL_GL_MakeCurrent(window_, nullptr);
+            });
+            return;
+        } catch (const std::system_error&) {
+            SDL_GL_MakeCurrent(window_, context_);
+        }
+    }
+    StartRendererHere();
+    handedOver_ = true;
+}
+
+void DesktopPlatform::StartRendererHere() {
+    rendererOk_ = renderer_.Init(rendererError_);
+    if (rendererOk_) renderer_.WarmUp();
+}
+
+bool DesktopPlatform::JoinRenderer() {
+    if (!rendererStart_.joinable()) return rendererOk_;
+    rendererStart_.join();
+    SDL_GL_MakeCurrent(window_, context_);
+    if (!handedOver_) {
+        StartRendererHere();
+        handedOver_ = true;
+    }
+    return rendererOk_;
+}
+
+bool DesktopPlatform::Ready(std::string& error) {
+    if (JoinRenderer()) return true;
+    error = "the OpenGL renderer failed: " + rendererError_;
+    return false;
 }
 
 bool DesktopPlatform::OpenWindow(const PlatformConfig& cfg, std::string& error) {
@@ -264,7 +321,7 @@ void DesktopPlatform::UpdateScreen() {
 
 // Drawing happens after the UI has filled the canvas; the screenshot reads this frame back.
 void DesktopPlatform::Render() {
-    if (minimised_ || !context_) return;
+    if (minimised_ || !context_ || !JoinRenderer()) return;
     renderer_.DrawFrame(engine_, drawW_, drawH_);
     if (!cfg_.screenshotPath.empty() && !shotTaken_ && engine_.time().frameCount >= cfg_.screenshotFrame)
         TakeScreenshot();

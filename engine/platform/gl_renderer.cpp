@@ -21,6 +21,29 @@ GLint ScissorInt(float v) {
     return static_cast<GLint>(v + 0.5f);
 }
 
+// A mesh's vertex array: its own interleaved vertices and indices, and the per-copy
+// placement and colour read from the instance buffer bound at the draw.
+void MakeMeshArrays(GLuint& vao, GLuint& vbo, GLuint& ibo) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const GLsizei stride = kVertexFloats * sizeof(float);
+    const GLint sizes[4] = {3, 3, 4, 2};
+    size_t offset = 0;
+    for (GLuint a = 0; a < 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+        offset += static_cast<size_t>(sizes[a]) * sizeof(float);
+    }
+    for (GLuint a = kModel0; a <= kInstanceColor; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+}
+
 // A projector casts in a view only when that view draws something it could land on.
 bool InMaskOf(const Camera& cam, const Projector& p) {
     return (cam.cullingMask & ~p.ignoreLayers) != 0;
@@ -76,6 +99,65 @@ bool Renderer::Init(std::string& error, Dialect dialect) {
     ready_ = glGetError() == GL_NO_ERROR;
     if (!ready_) error = "OpenGL refused the renderer's buffers";
     return ready_;
+}
+
+// One draw of a single triangle in each state a scene's first frame uses, inside a one-pixel
+// scissor of the screen the next frame clears. A software driver compiles a shader for each
+// program and state the first time it draws with them; done here, that happens wherever this
+// runs instead of inside the first frame.
+void Renderer::WarmUp() {
+    if (!ready_) return;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    MakeMeshArrays(vao, vbo, ibo);
+    const float vertex[3 * kVertexFloats] = {0, 0, 0, 0, 1, 0, 1, 1, 1, 1, 0, 0, 1, 0, 0, 0, 1, 0,
+                                             1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 1, 0, 1, 1, 1, 1, 0, 0};
+    const uint32_t index[3] = {0, 1, 2};
+    glBufferData(GL_ARRAY_BUFFER, sizeof vertex, vertex, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof index, index, GL_STATIC_DRAW);
+    const RenderInstance one;  // in place, white
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof one, &one, GL_STREAM_DRAW);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(kModel0 + c, 4, GL_FLOAT, GL_FALSE, sizeof(RenderInstance),
+                              reinterpret_cast<void*>(c * sizeof(Vec4)));
+    glVertexAttribPointer(kInstanceColor, 4, GL_FLOAT, GL_FALSE, sizeof(RenderInstance),
+                          reinterpret_cast<void*>(offsetof(RenderInstance, color)));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    // The opaque pass (as DrawCamera sets it up).
+    glUseProgram(progs_.lit.id);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+    // The sky behind it (as DrawSky(true)).
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(progs_.sky.id);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    // The transparent pass.
+    glUseProgram(progs_.lit.id);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(vao);
+    glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+    glFlush();
 }
 
 void Renderer::EndFrame() {
@@ -171,7 +253,6 @@ void Renderer::DrawCamera(const Camera& cam, const Engine& e, int width, int hei
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * sizeof(RenderInstance)), inst.data(),
                  GL_STREAM_DRAW);
     stats_.bytesUploaded += inst.size() * sizeof(RenderInstance);
-    glUseProgram(progs_.lit.id);
     SetLitUniforms(e);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -180,24 +261,23 @@ void Renderer::DrawCamera(const Camera& cam, const Engine& e, int width, int hei
     glFrontFace(GL_CW);  // the world is left-handed: outward faces turn clockwise on screen
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    const LitProgram& lit = progs_.lit;
-    DrawBatches(list_, instanceVbo_, false, lit.useTex, lit.unlit);
+    DrawBatches(list_, instanceVbo_, false, true);
     if (sky) {
         // After the opaque pass, only where nothing was drawn: a software rasteriser would
         // otherwise shade the whole view twice.
         DrawSky(true);
-        glUseProgram(lit.id);
+        litInUse_ = 0;
         glEnable(GL_CULL_FACE);
     }
     if (!cam.targetTexture && !projectors_.empty()) {
         DrawProjectors(cam, e, width, height);
-        glUseProgram(lit.id);
+        litInUse_ = 0;
         glScissor(ScissorInt(vp.x), ScissorInt(vp.y), ScissorInt(vp.w), ScissorInt(vp.h));
     }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawBatches(list_, instanceVbo_, true, lit.useTex, lit.unlit);
+    DrawBatches(list_, instanceVbo_, true, true);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -239,7 +319,7 @@ void Renderer::DrawProjectors(const Camera& cam, const Engine& e, int width, int
         glDepthMask(GL_FALSE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -2.0f);  // on the very surface the opaque pass drew
-        DrawBatches(cast_, castVbo_, false, -1, -1);
+        DrawBatches(cast_, castVbo_, false, false);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
@@ -364,37 +444,47 @@ void Renderer::DrawSky(bool behind) {
     ++stats_.triangles;
 }
 
+// Both lit programs get the camera's values; DrawBatches picks one per batch.
 void Renderer::SetLitUniforms(const Engine& e) {
     const RenderSettings& rs = RenderSettings::Current();
-    glUniformMatrix4fv(progs_.lit.view, 1, GL_FALSE, glm::value_ptr(list_.view));
-    glUniformMatrix4fv(progs_.lit.proj, 1, GL_FALSE, glm::value_ptr(list_.projection));
-    glUniform1f(progs_.lit.bend, list_.bend);
-    glUniform1i(progs_.lit.tex, 0);
     const Light* light = Light::main(e);
     Vec3 dir = light ? glm::normalize(light->direction()) : Vec3(0, -1, 0);
     Vec3 color = light ? light->color * light->intensity : Vec3(0.0f);
-    Uniform(progs_.lit.lightDir, dir);
-    Uniform(progs_.lit.lightColor, color);
-    Uniform(progs_.lit.ambient, rs.ambientLight);
-    Uniform(progs_.lit.fogColor, rs.fogColor);
-    if (rs.fog)
-        glUniform2f(progs_.lit.fog, rs.fogStartDistance, rs.fogEndDistance);
-    else
-        glUniform2f(progs_.lit.fog, 0.0f, 0.0f);
+    for (const LitProgram* p : {&progs_.litTextured, &progs_.lit}) {
+        glUseProgram(p->id);
+        glUniformMatrix4fv(p->view, 1, GL_FALSE, glm::value_ptr(list_.view));
+        glUniformMatrix4fv(p->proj, 1, GL_FALSE, glm::value_ptr(list_.projection));
+        glUniform1f(p->bend, list_.bend);
+        if (p->tex >= 0) glUniform1i(p->tex, 0);
+        Uniform(p->lightDir, dir);
+        Uniform(p->lightColor, color);
+        Uniform(p->ambient, rs.ambientLight);
+        Uniform(p->fogColor, rs.fogColor);
+        if (rs.fog)
+            glUniform2f(p->fog, rs.fogStartDistance, rs.fogEndDistance);
+        else
+            glUniform2f(p->fog, 0.0f, 0.0f);
+    }
+    litInUse_ = progs_.lit.id;
 }
 
-// `useTex` < 0: the program samples its own texture (the projector's picture stays bound).
-void Renderer::DrawBatches(const RenderList& list, GLuint instances, bool transparent, GLint useTex, GLint unlit) {
+// `lit`: a lit pass, each batch drawn with the lit program for it (textured or not); else
+// the program in use samples its own texture (the projector's picture stays bound).
+void Renderer::DrawBatches(const RenderList& list, GLuint instances, bool transparent, bool lit) {
     glActiveTexture(GL_TEXTURE0);
     for (const RenderBatch& b : list.batches()) {
         if (b.transparent != transparent) continue;
         MeshEntry* m = UseMesh(*b.mesh);
         if (!m) continue;
-        if (useTex >= 0) {
+        if (lit) {
             GLuint tex = UseTexture(b.texture);
-            glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
-            glUniform1f(useTex, tex ? 1.0f : 0.0f);
-            glUniform1f(unlit, b.unlit ? 1.0f : 0.0f);
+            const LitProgram& p = tex ? progs_.litTextured : progs_.lit;
+            if (p.id != litInUse_) {
+                glUseProgram(p.id);
+                litInUse_ = p.id;
+            }
+            if (tex) glBindTexture(GL_TEXTURE_2D, tex);
+            glUniform1f(p.unlit, b.unlit ? 1.0f : 0.0f);
         }
         glBindVertexArray(m->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instances);
@@ -416,26 +506,7 @@ Renderer::MeshEntry* Renderer::UseMesh(const Mesh& mesh) {
     MeshEntry& m = meshes_[mesh.uid()];
     m.lastFrame = frame_;
     if (m.vao && m.version == mesh.version) return m.indexCount > 0 ? &m : nullptr;
-    if (!m.vao) {
-        glGenVertexArrays(1, &m.vao);
-        glGenBuffers(1, &m.vbo);
-        glGenBuffers(1, &m.ibo);
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        const GLsizei stride = kVertexFloats * sizeof(float);
-        const GLint sizes[4] = {3, 3, 4, 2};
-        size_t offset = 0;
-        for (GLuint a = 0; a < 4; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
-            offset += static_cast<size_t>(sizes[a]) * sizeof(float);
-        }
-        for (GLuint a = kModel0; a <= kInstanceColor; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    }
+    if (!m.vao) MakeMeshArrays(m.vao, m.vbo, m.ibo);
     // Interleave: missing normals, colours or uvs read as up, white and zero.
     const size_t n = mesh.positions.size();
     scratch_.resize(n * kVertexFloats);
@@ -529,13 +600,20 @@ void Renderer::Evict() {
 }
 
 std::vector<uint8_t> Renderer::ReadPixels(int width, int height) const {
-    const size_t row = static_cast<size_t>(width) * 4;
-    std::vector<uint8_t> raw(row * static_cast<size_t>(height)), out(raw.size());
+    const auto w = static_cast<size_t>(width), h = static_cast<size_t>(height);
+    std::vector<uint8_t> raw(w * h * 4), out(w * h * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    for (int y = 0; y < height; ++y)  // GL's rows start at the bottom
-        std::copy_n(&raw[static_cast<size_t>(height - 1 - y) * row], row, &out[static_cast<size_t>(y) * row]);
-    for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;  // a screen has no see-through pixels
+    // GL's rows start at the bottom; a screen has no see-through pixels, so alpha is dropped.
+    for (size_t y = 0; y < h; ++y) {
+        const uint8_t* src = &raw[(h - 1 - y) * w * 4];
+        uint8_t* dst = &out[y * w * 3];
+        for (size_t x = 0; x < w; ++x) {
+            dst[x * 3] = src[x * 4];
+            dst[x * 3 + 1] = src[x * 4 + 1];
+            dst[x * 3 + 2] = src[x * 4 + 2];
+        }
+    }
     return out;
 }
 

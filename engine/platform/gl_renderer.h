@@ -28,6 +28,9 @@ public:
 
     // Compiles the shaders (as `dialect`) and makes the shared buffers; false with a one-line reason.
     bool Init(std::string& error, Dialect dialect = Dialect::Core330);
+    // Has the driver make what the first frame's usual draws need (see the .cpp); drawing
+    // nothing that stays. After Init.
+    void WarmUp();
     // Frees every GL object (the context must still be current).
     void Shutdown();
     // Draws one frame of the engine's scene and the current canvas into a w x h framebuffer.
@@ -47,7 +50,7 @@ public:
     void EndFrame();
     // Waits until everything sent so far is drawn.
     void Finish();
-    // Reads the framebuffer as RGBA rows from the top (after DrawFrame, before the swap).
+    // Reads the framebuffer as RGB rows from the top (after DrawFrame, before the swap).
     std::vector<uint8_t> ReadPixels(int width, int height) const;
 
 private:
@@ -86,7 +89,7 @@ private:
     void Clear(const Camera& cam);
     void DrawSky(bool behind);
     void SetLitUniforms(const Engine& e);
-    void DrawBatches(const RenderList& list, GLuint instances, bool transparent, GLint useTex, GLint unlit);
+    void DrawBatches(const RenderList& list, GLuint instances, bool transparent, bool lit);
     void DrawCanvas(int width, int height);
     void FlushCanvasRun(size_t firstVertex, size_t vertexCount, const Texture* tex, const Rect& clip);
     MeshEntry* UseMesh(const Mesh& m);
@@ -94,6 +97,7 @@ private:
     void Evict();
 
     Programs progs_;
+    GLuint litInUse_ = 0;  // the lit program last bound in this pass (0: pick again)
     GLuint emptyVao_ = 0;
     GLuint instanceVbo_ = 0;
     GLuint castVbo_ = 0;  // the projector pass's instances, so the camera's stay bound

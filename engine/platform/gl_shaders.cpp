@@ -59,18 +59,26 @@ void main() {
 }
 )";
 
+// Built twice: with TEXTURED for meshes with a texture, without it for the rest. A software
+// driver compiles the texture look-up into every shader it makes from the program, whether a
+// texture is drawn or not, so the untextured one (every mesh the game draws) compiles in
+// much less time and draws the same (its colour was multiplied by a white texel, exactly 1).
+constexpr const char* kTexturedDefine = "#define TEXTURED 1\n";
 constexpr const char* kLitFragment = R"(
 in vec4 vColor;
 in vec2 vUv;
 in vec3 vView;
+#ifdef TEXTURED
 uniform sampler2D uTex;
-uniform float uUseTex;
+#endif
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 c = vColor;
-    if (uUseTex > 0.5) c *= texture(uTex, vUv);
+#ifdef TEXTURED
+    c *= texture(uTex, vUv);
+#endif
     float dist = length(vView);
     if (uFog.y > uFog.x) c.rgb = mix(c.rgb, uFogColor, clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
     fragColor = c;
@@ -173,10 +181,11 @@ layout(location = 0) out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
-GLuint Compile(GLenum type, const char* body, const char* what, Dialect d, std::string& error) {
+GLuint Compile(GLenum type, const char* body, const char* what, Dialect d, std::string& error,
+               const char* defines = "") {
     GLuint s = glCreateShader(type);
-    const char* parts[2] = {Header(d), body};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[3] = {Header(d), defines, body};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -190,10 +199,11 @@ GLuint Compile(GLenum type, const char* body, const char* what, Dialect d, std::
     return 0;
 }
 
-GLuint Link(const char* vs, const char* fs, const char* what, Dialect d, std::string& error) {
+GLuint Link(const char* vs, const char* fs, const char* what, Dialect d, std::string& error,
+            const char* fsDefines = "") {
     GLuint v = Compile(GL_VERTEX_SHADER, vs, what, d, error);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, what, d, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, what, d, error, fsDefines);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -220,8 +230,10 @@ bool BuildPrograms(Programs& all, std::string& error, Dialect d) {
     ProjectorProgram& pr = all.projector;
     SkyProgram& sky = all.sky;
     CanvasProgram& canvas = all.canvas;
+    LitProgram& litTex = all.litTextured;
     lit.id = Link(kLitVertex, kLitFragment, "mesh", d, error);
-    pr.id = lit.id ? Link(kProjectorVertex, kProjectorFragment, "projector", d, error) : 0;
+    litTex.id = lit.id ? Link(kLitVertex, kLitFragment, "textured mesh", d, error, kTexturedDefine) : 0;
+    pr.id = litTex.id ? Link(kProjectorVertex, kProjectorFragment, "projector", d, error) : 0;
     sky.id = pr.id ? Link(kSkyVertex, kSkyFragment, "sky", d, error) : 0;
     canvas.id = sky.id ? Link(kCanvasVertex, kCanvasFragment, "canvas", d, error) : 0;
     if (!canvas.id) {
@@ -237,17 +249,18 @@ bool BuildPrograms(Programs& all, std::string& error, Dialect d) {
     pr.tex = u(pr.id, "uShadowTex");
     pr.lightness = u(pr.id, "uLightness");
     pr.texel = u(pr.id, "uTexel");
-    lit.view = u(lit.id, "uView");
-    lit.proj = u(lit.id, "uProj");
-    lit.bend = u(lit.id, "uBend");
-    lit.tex = u(lit.id, "uTex");
-    lit.useTex = u(lit.id, "uUseTex");
-    lit.unlit = u(lit.id, "uUnlit");
-    lit.lightDir = u(lit.id, "uLightDir");
-    lit.lightColor = u(lit.id, "uLightColor");
-    lit.ambient = u(lit.id, "uAmbient");
-    lit.fogColor = u(lit.id, "uFogColor");
-    lit.fog = u(lit.id, "uFog");
+    for (LitProgram* l : {&lit, &litTex}) {
+        l->view = u(l->id, "uView");
+        l->proj = u(l->id, "uProj");
+        l->bend = u(l->id, "uBend");
+        l->tex = u(l->id, "uTex");  // -1 in the untextured one
+        l->unlit = u(l->id, "uUnlit");
+        l->lightDir = u(l->id, "uLightDir");
+        l->lightColor = u(l->id, "uLightColor");
+        l->ambient = u(l->id, "uAmbient");
+        l->fogColor = u(l->id, "uFogColor");
+        l->fog = u(l->id, "uFog");
+    }
     sky.invViewProj = u(sky.id, "uInvViewProj");
     sky.top = u(sky.id, "uTop");
     sky.horizon = u(sky.id, "uHorizon");
@@ -257,7 +270,7 @@ bool BuildPrograms(Programs& all, std::string& error, Dialect d) {
 }
 
 void DeletePrograms(Programs& all) {
-    for (GLuint* p : {&all.lit.id, &all.projector.id, &all.sky.id, &all.canvas.id}) {
+    for (GLuint* p : {&all.lit.id, &all.litTextured.id, &all.projector.id, &all.sky.id, &all.canvas.id}) {
         if (*p) glDeleteProgram(*p);
         *p = 0;
     }

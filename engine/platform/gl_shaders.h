@@ -1,6 +1,6 @@
-// The renderer's shader programs: lit meshes (instanced, curved world, fog), the projector
-// cast, the sky gradient and the 2D canvas. Sources compile as GLSL 3.30 core and as GLSL ES 3.00; only
-// the version line differs.
+// The renderer's shader programs: lit meshes (instanced, curved world, fog; with and without a
+// texture), the projector cast, the sky gradient and the 2D canvas. Sources compile as GLSL
+// 3.30 core and as GLSL ES 3.00; only the version line differs.
 #pragma once
 
 #include <string>
@@ -21,7 +21,7 @@ enum Attrib : GLuint {
 
 struct LitProgram {
     GLuint id = 0;
-    GLint view = -1, proj = -1, bend = -1, tex = -1, useTex = -1, unlit = -1;
+    GLint view = -1, proj = -1, bend = -1, tex = -1, unlit = -1;
     GLint lightDir = -1, lightColor = -1, ambient = -1, fogColor = -1, fog = -1;
 };
 
@@ -45,7 +45,8 @@ struct CanvasProgram {
 enum class Dialect { Core330, Es300 };
 
 struct Programs {
-    LitProgram lit;
+    LitProgram lit;          // meshes without a texture
+    LitProgram litTextured;  // meshes with one
     ProjectorProgram projector;
     SkyProgram sky;
     CanvasProgram canvas;

@@ -41,6 +41,13 @@ public:
     ~Platform() override = default;
     // Opens the backend (window, GL context, audio device). False with a one-line reason.
     virtual bool Open(const PlatformConfig& cfg, std::string& error) = 0;
+    // Waits for whatever Open left starting on another thread (the desktop's renderer); false
+    // with a one-line reason when that failed. Before the first frame; Open alone is enough
+    // where nothing is left starting.
+    virtual bool Ready(std::string& error) {
+        (void)error;
+        return true;
+    }
     // True when frames advance by a fixed step (headless), false on the real clock.
     virtual bool fixedStep() const = 0;
     // A short name for logs ("headless", "desktop").

@@ -123,6 +123,11 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::Append(const Mesh& other, const Mat4& xf, const Vec4& tint) {
+    AppendKeepBounds(other, xf, tint);
+    RecalculateBounds();
+}
+
+void Mesh::AppendKeepBounds(const Mesh& other, const Mat4& xf, const Vec4& tint) {
     auto base = static_cast<uint32_t>(positions.size());
     glm::mat3 nxf = glm::transpose(glm::inverse(glm::mat3(xf)));
     bool flip = glm::determinant(glm::mat3(xf)) < 0.0f;  // a mirror turns the winding over
@@ -138,7 +143,6 @@ void Mesh::Append(const Mesh& other, const Mat4& xf, const Vec4& tint) {
         indices.push_back(base + other.indices[i + (flip ? 2 : 1)]);
         indices.push_back(base + other.indices[i + (flip ? 1 : 2)]);
     }
-    RecalculateBounds();
     ++version;
 }
 

@@ -58,6 +58,9 @@ public:
     void RecalculateBounds();
     // Adds another mesh's triangles, moved by `xf` and tinted (for models merged into one).
     void Append(const Mesh& other, const Mat4& xf = Mat4(1.0f), const Vec4& tint = Vec4(1.0f));
+    // The same with `bounds` left as they were: a model merged from many parts works its
+    // bounds out once at the end instead of over the whole mesh after every part.
+    void AppendKeepBounds(const Mesh& other, const Mat4& xf = Mat4(1.0f), const Vec4& tint = Vec4(1.0f));
 
     // Builders: flat-shaded, centred on the origin, white vertex colours.
     static std::shared_ptr<Mesh> Box(const Vec3& size = Vec3(1.0f));

@@ -423,7 +423,10 @@ public:
     float screenCover = 0.0f;
 
     void SetAtlas(std::shared_ptr<Atlas> atlas);
-    const Atlas* atlas() const { return atlas_.get(); }
+    // An atlas still being made elsewhere: `pending` is asked for it the first time a sprite
+    // needs it, so a scene can be built meanwhile.
+    void SetAtlas(std::function<std::shared_ptr<Atlas>()> pending);
+    const Atlas* atlas() const;
 
     // Screen pixels per reference unit, and the area the reference space covers.
     float pixelScale() const { return scale_; }
@@ -502,7 +505,8 @@ private:
     uint32_t CameraMask(float* threshold, float* dragThreshold = nullptr) const;
     void Collect();
     Engine& engine_;
-    std::shared_ptr<Atlas> atlas_;
+    mutable std::shared_ptr<Atlas> atlas_;
+    mutable std::function<std::shared_ptr<Atlas>()> pendingAtlas_;
     Canvas2D canvas_;
     std::vector<UIWidget*> widgets_;
     std::vector<UIEventTarget*> targets_;

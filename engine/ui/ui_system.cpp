@@ -47,7 +47,23 @@ UISystem::~UISystem() {
 
 UISystem* UISystem::Current() { return Instances<UISystem>::Current(); }
 
-void UISystem::SetAtlas(std::shared_ptr<Atlas> atlas) { atlas_ = std::move(atlas); }
+void UISystem::SetAtlas(std::shared_ptr<Atlas> atlas) {
+    atlas_ = std::move(atlas);
+    pendingAtlas_ = nullptr;
+}
+
+void UISystem::SetAtlas(std::function<std::shared_ptr<Atlas>()> pending) {
+    atlas_ = nullptr;
+    pendingAtlas_ = std::move(pending);
+}
+
+const Atlas* UISystem::atlas() const {
+    if (pendingAtlas_) {
+        atlas_ = pendingAtlas_();
+        pendingAtlas_ = nullptr;
+    }
+    return atlas_.get();
+}
 
 void UISystem::UpdateScreen() {
     int w = std::max(1, Screen::width()), h = std::max(1, Screen::height());
@@ -121,7 +137,7 @@ void UISystem::Draw() {
     const Mat4 screen = screenMatrix();
     UIDrawContext ctx;
     ctx.canvas = &canvas_;
-    ctx.atlas = atlas_.get();
+    ctx.atlas = atlas();
     ctx.pixelScale = scale_;
     for (const Item& it : items_) {
         UIWidget* w = it.widget;

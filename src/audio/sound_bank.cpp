@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/core/parallel.h"
+#include "engine/core/resources.h"
 
 namespace {
 
@@ -420,6 +421,16 @@ std::vector<std::shared_ptr<eng::AudioClip>> SynthesizeAllClips() {
     // The recipes share nothing, so they are synthesised side by side.
     eng::ParallelFor(names.size(), [&](size_t i) { clips[i] = SynthesizeClip(names[i]); });
     return clips;
+}
+
+void RegisterSoundClipsWhenAsked(std::function<std::vector<std::shared_ptr<eng::AudioClip>>()> pending) {
+    auto& registry = eng::AssetRegistry<eng::AudioClip>::Get();
+    registry.RegisterFactory("AudioClip/", [pending = std::move(pending)](const std::string& path) mutable {
+        if (!pending) return std::shared_ptr<eng::AudioClip>();  // registered already: not one of the bank's
+        RegisterSoundClips(pending());
+        pending = nullptr;
+        return eng::AssetRegistry<eng::AudioClip>::Get().Find(path);
+    });
 }
 
 void RegisterSoundClips(std::vector<std::shared_ptr<eng::AudioClip>> clips) {

@@ -5,6 +5,7 @@
 //   auto clip = eng::AudioClip::Load("AudioClip/JumpDown");
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,3 +23,6 @@ std::vector<std::shared_ptr<eng::AudioClip>> SynthesizeAllClips();
 // Registers every clip: those given (as SynthesizeAllClips made them), else synthesised now
 // (later calls do nothing).
 void RegisterSoundClips(std::vector<std::shared_ptr<eng::AudioClip>> clips = {});
+// Registers them the first time any "AudioClip/" is asked for, from `pending` (which gives
+// them as SynthesizeAllClips made them): they may still be in the making while a scene is built.
+void RegisterSoundClipsWhenAsked(std::function<std::vector<std::shared_ptr<eng::AudioClip>>()> pending);

@@ -16,7 +16,7 @@ void MeshBuilder::Add(const eng::Mesh& part, const eng::Vec3& pos, const eng::Ve
                       uint32_t hex) {
     eng::Mat4 xf = glm::translate(eng::Mat4(1.0f), pos) * glm::mat4_cast(eng::EulerToQuat(euler)) *
                    glm::scale(eng::Mat4(1.0f), scale);
-    mesh_->Append(part, xf, Rgb(hex));
+    mesh_->AppendKeepBounds(part, xf, Rgb(hex));  // bounds once, in Done
 }
 
 MeshBuilder& MeshBuilder::Box(const eng::Vec3& size, const eng::Vec3& pos, uint32_t hex, const eng::Vec3& euler) {
@@ -63,7 +63,6 @@ MeshBuilder& MeshBuilder::Quad(const eng::Vec3& a, const eng::Vec3& b, const eng
     eng::Vec4 col = Rgb(hex);
     Triangle(a, b, c, col);
     Triangle(a, c, d, col);
-    mesh_->RecalculateBounds();
     ++mesh_->version;
     return *this;
 }
@@ -118,6 +117,7 @@ MeshBuilder& MeshBuilder::Merge(const eng::Mesh& other, const eng::Vec3& pos, co
 std::shared_ptr<eng::Mesh> MeshBuilder::Done(const char* name) {
     std::shared_ptr<eng::Mesh> out = std::move(mesh_);
     out->name = name;
+    out->RecalculateBounds();
     mesh_ = std::make_shared<eng::Mesh>();
     return out;
 }

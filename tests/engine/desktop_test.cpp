@@ -11,7 +11,10 @@
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include <SDL2/SDL.h>
+
 #include "engine/platform/desktop_io.h"
+#include "engine/platform/gl_renderer.h"
 #include "engine/platform/gl_shaders.h"
 #include "engine/platform/input_mapper.h"
 #include "engine/platform/platform.h"
@@ -249,11 +252,11 @@ TEST(DesktopPlatform, OffscreenScreenshotShowsSkyAndRoad) {
     cfg.screenshotFrame = 3;
     std::string err;
     if (!platform->Open(cfg, err)) {
-        // No display or context here is a reason to skip; our own shaders failing is not.
-        ASSERT_EQ(err.find("renderer failed"), std::string::npos) << err;
+        // No display or context here is a reason to skip.
         GTEST_SKIP() << "no OpenGL context here: " << err;
     }
     e.scenes().LoadScene(0);
+    ASSERT_TRUE(platform->Ready(err)) << err;  // our own shaders failing fails the test
     for (int i = 0; i < 10 && !e.quitRequested(); ++i) e.Step();
     EXPECT_TRUE(e.quitRequested());  // the screenshot ends the run
 
@@ -282,6 +285,77 @@ TEST(DesktopPlatform, OffscreenScreenshotShowsSkyAndRoad) {
     stbi_image_free(px);
 }
 #endif
+
+// The renderer's warm-up draws the first frame's states once where nobody sees them: the frame
+// drawn after it must come out pixel for pixel as from a renderer that never warmed up (no
+// state, buffer or scissor of its own left behind).
+TEST(DesktopPlatform, AWarmedUpRendererDrawsTheSameFirstFrame) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    const int w = 180, h = 320;
+    SDL_Window* win = SDL_CreateWindow("warm-up", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext ctx = win ? SDL_GL_CreateContext(win) : nullptr;
+    if (!ctx) {
+        if (win) SDL_DestroyWindow(win);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << "no OpenGL context here";
+    }
+    {
+        Engine e;
+        // Sky, opaque boxes, a transparent one in front and a textured quad: every pass the
+        // warm-up touches, and one it does not.
+        GameObject* camGo = GameObject::Create("Camera");
+        camGo->transform().SetPosition({0, 1, -6});
+        auto* cam = camGo->AddComponent<Camera>();
+        cam->clearFlags = CameraClearFlags::Skybox;
+        for (int i = 0; i < 3; ++i) {
+            GameObject* box = GameObject::Create("Box");
+            box->transform().SetPosition({static_cast<float>(i) - 1.0f, 0.5f, static_cast<float>(i)});
+            box->AddComponent<MeshRenderer>(Mesh::Box({0.8f, 0.8f, 0.8f}), Material::Make("Grey", {0.6f, 0.6f, 0.7f, 1}));
+        }
+        GameObject* glass = GameObject::Create("Glass");
+        glass->transform().SetPosition({0, 1, -3});
+        auto see = Material::Make("See", {0.2f, 0.8f, 0.3f, 0.5f});
+        see->transparent = true;
+        glass->AddComponent<MeshRenderer>(Mesh::Box({2, 1, 0.1f}), see);
+        auto checks = std::make_shared<Texture>();
+        checks->width = checks->height = 4;
+        for (int i = 0; i < 16; ++i)
+            for (int c = 0; c < 4; ++c) checks->pixels.push_back(c == 3 || (i + i / 4) % 2 ? 255 : 40);
+        auto painted = Material::Make("Checks", Vec4(1.0f));
+        painted->texture = checks;
+        GameObject* sign = GameObject::Create("Sign");
+        sign->transform().SetPosition({1.5f, 1.5f, 1});
+        sign->AddComponent<MeshRenderer>(Mesh::Box({1, 1, 0.1f}), painted);
+        e.Step();
+        std::vector<std::vector<uint8_t>> frames;
+        for (bool warm : {false, true}) {
+            gl::Renderer r;
+            std::string err;
+            ASSERT_TRUE(r.Init(err)) << err;
+            if (warm) r.WarmUp();
+            r.DrawFrame(e, w, h);
+            frames.push_back(r.ReadPixels(w, h));
+            r.Shutdown();
+        }
+        ASSERT_EQ(frames[0].size(), static_cast<size_t>(w * h * 3));
+        size_t differ = 0;
+        for (size_t i = 0; i < frames[0].size(); ++i) differ += frames[0][i] != frames[1][i];
+        EXPECT_EQ(differ, 0u);
+        std::set<uint32_t> colours;
+        for (size_t i = 0; i + 2 < frames[0].size(); i += 3 * 11)
+            colours.insert(uint32_t{frames[0][i]} << 16 | uint32_t{frames[0][i + 1]} << 8 | frames[0][i + 2]);
+        EXPECT_GT(colours.size(), 8u) << "the frame compared is (nearly) blank";
+    }
+    SDL_GL_DeleteContext(ctx);
+    SDL_DestroyWindow(win);
+    SDL_GL_ResetAttributes();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 #ifdef RUNNER_HAVE_ENG_UI
 // A UI texture can show what a camera drew into a render texture, and it stacks with the other
@@ -332,10 +406,10 @@ TEST(DesktopPlatform, AUITextureShowsARenderTextureUnderAHigherPanel) {
     cfg.screenshotFrame = 3;
     std::string err;
     if (!platform->Open(cfg, err)) {
-        ASSERT_EQ(err.find("renderer failed"), std::string::npos) << err;
         GTEST_SKIP() << "no OpenGL context here: " << err;
     }
     e.scenes().LoadScene(0);
+    ASSERT_TRUE(platform->Ready(err)) << err;
     for (int i = 0; i < 10 && !e.quitRequested(); ++i) e.Step();
     int w = 0, h = 0, n = 0;
     stbi_uc* px = stbi_load(path.c_str(), &w, &h, &n, 3);

@@ -106,6 +106,13 @@ TEST(Mesh, AppendMovesTintsAndKeepsMirroredWindingOutward) {
     EXPECT_NEAR(merged.bounds.max().x, 5.5f, 1e-5f);
     Mesh copy = merged;
     EXPECT_NE(copy.uid(), merged.uid());  // the renderer must not mistake one for the other
+    // Merging many parts leaves the bounds to one RecalculateBounds at the end.
+    Bounds before = merged.bounds;
+    merged.AppendKeepBounds(*Mesh::Box(), glm::translate(Mat4(1.0f), Vec3(0, 0, 20)));
+    EXPECT_EQ(merged.bounds.max(), before.max());
+    EXPECT_EQ(merged.triangleCount(), 36u);
+    merged.RecalculateBounds();
+    EXPECT_NEAR(merged.bounds.max().z, 20.5f, 1e-5f);
 }
 
 TEST(RenderList, CullsByFarClipBehindAndOutsideTheView) {

@@ -64,6 +64,27 @@ struct UIFixture : ::testing::Test {
 
 }  // namespace
 
+// An atlas still being made elsewhere is waited for when a sprite first needs it, once, and
+// the frame then draws with it.
+TEST_F(UIFixture, APendingAtlasIsAskedForOnceWhenASpriteFirstNeedsIt) {
+    int asked = 0;
+    ui.SetAtlas([&asked] {
+        ++asked;
+        return SmallAtlas();
+    });
+    UISprite* s = Sprite("Pending", {0, 0}, 50, 50, 1);
+    EXPECT_EQ(asked, 0);
+    ASSERT_NE(s->sprite(), nullptr);
+    EXPECT_EQ(asked, 1);
+    e.Step();
+    EXPECT_EQ(asked, 1);
+    ASSERT_NE(Canvas2D::Current(), nullptr);
+    EXPECT_FALSE(Canvas2D::Current()->quads().empty());
+    ui.SetAtlas(std::shared_ptr<Atlas>());  // a given atlas replaces the pending one
+    EXPECT_EQ(ui.atlas(), nullptr);
+    EXPECT_EQ(asked, 1);
+}
+
 TEST_F(UIFixture, HitTestPicksPanelDepthThenWidgetDepth) {
     UIPanel* low = Panel("Low", 1);
     UIPanel* high = Panel("High", 5);

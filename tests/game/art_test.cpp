@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "src/audio/sound_bank.h"
@@ -131,6 +132,25 @@ TEST(SoundBank, RegistersEveryClipTheGameLoads) {
     }
     EXPECT_EQ(SynthesizeClip("NoSuchSound"), nullptr);
     EXPECT_NE(SynthesizeClip("Star0")->data(), SynthesizeClip("Star2")->data());
+}
+
+// Clips still being made are waited for when the first one is asked for, and only then.
+TEST(SoundBank, ClipsGivenLaterAreRegisteredWhenTheFirstIsAsked) {
+    if (eng::AssetRegistry<eng::AudioClip>::Get().Find("AudioClip/GetCoin"))
+        GTEST_SKIP() << "an earlier test in this process registered the clips already";
+    int asked = 0;
+    RegisterSoundClipsWhenAsked([&asked] {
+        ++asked;
+        return SynthesizeAllClips();
+    });
+    EXPECT_EQ(asked, 0);
+    auto coin = eng::AudioClip::Load("AudioClip/GetCoin");
+    ASSERT_TRUE(coin);
+    EXPECT_EQ(coin->data(), SynthesizeClip("GetCoin")->data());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(eng::AudioClip::Load("AudioClip/Star1"));
+    EXPECT_FALSE(eng::AssetRegistry<eng::AudioClip>::Get().Find("AudioClip/NoSuchSound"));
+    EXPECT_EQ(asked, 1);
 }
 
 TEST(SoundBank, MusicIsASeamlessLoop) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/render/render.h"
 #include "src/items/item_catalog.h"
 #include "src/items/item_models.h"
+#include "src/player/model_kit.h"
 #include "src/track/block_catalog.h"
 #include "src/track/block_models.h"
 
@@ -56,6 +58,35 @@ protected:
     ItemCatalog items;
     BlockCatalog blocks;
 };
+
+// A merged model's bounds are worked out once, when it is done: they hold every part, whatever
+// kind of part came last.
+TEST(MeshBuilder, TheDoneModelIsBoundedByEveryPart) {
+    struct Case {
+        const char* name;
+        std::function<void(model_kit::MeshBuilder&)> last;
+    } cases[] = {
+        {"a box last", [](model_kit::MeshBuilder& b) { b.Box({1, 1, 1}, {0, 9, 0}, 0xFFFFFF); }},
+        {"a quad last", [](model_kit::MeshBuilder& b) { b.Quad({0, 9, 0}, {1, 9, 0}, {1, 10, 0}, {0, 10, 0}, 0xFFFFFF); }},
+        {"a cone last", [](model_kit::MeshBuilder& b) { b.Cone(0.5f, 1.0f, {0, 9.5f, 0}, 0xFFFFFF); }},
+        {"a tapered box last", [](model_kit::MeshBuilder& b) { b.Tapered({1, 1, 1}, {0, 9.5f, 0}, 0xFFFFFF, 0.5f, 0.5f); }},
+    };
+    for (const Case& c : cases) {
+        model_kit::MeshBuilder b;
+        b.Box({2, 2, 2}, {-5, 0, 0}, 0xFF0000);
+        b.Sphere(0.5f, {3, 0, 4}, 0x00FF00);
+        c.last(b);
+        std::shared_ptr<eng::Mesh> m = b.Done("Test");
+        eng::Vec3 lo = m->positions.front(), hi = lo;
+        for (const eng::Vec3& p : m->positions) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        EXPECT_EQ(m->bounds.center, eng::Bounds::FromMinMax(lo, hi).center) << c.name;
+        EXPECT_EQ(m->bounds.extents, eng::Bounds::FromMinMax(lo, hi).extents) << c.name;
+        EXPECT_GE(hi.y, 9.5f) << c.name;  // the last part is in them
+    }
+}
 
 TEST_F(TrackModelsTest, EveryCatalogPathBuildsADrawnModel) {
     std::vector<std::string> paths = ItemPaths();
