@@ -326,6 +326,7 @@ int main(int argc, char** argv) {
     if (!o.record.empty()) {
         if (!recorder.Open(o.record)) return Fail("cannot write '" + o.record + "'");
         recorder.Attach(systems.input);
+        recorder.AttachClock(engine);
     }
     if (!o.trace.empty()) {
         auto trace = std::make_unique<eng::TraceWriter>();

@@ -92,7 +92,10 @@ void Engine::SetFixedStep(bool fixed, float delta) {
 void Engine::Step() {
     inFrame_ = true;
     double realDelta = cfg_.fixedDelta;
-    if (!cfg_.fixedStep && realClock_) {
+    if (double recorded = 0.0; frameLengths_ && frameLengths_(time_.frameCount + 1, recorded)) {
+        realDelta = recorded;
+        time_.realtime += realDelta;
+    } else if (!cfg_.fixedStep && realClock_) {
         double now = realClock_();
         // Picks up where the clock stands, so switching from fixed steps never runs it back.
         if (realStart_ < 0) realStart_ = now - time_.realtime - cfg_.fixedDelta;
@@ -102,6 +105,7 @@ void Engine::Step() {
     } else {
         time_.realtime += realDelta;
     }
+    lastRealDelta_ = realDelta;
     time_.Advance(realDelta);
 
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();

@@ -147,6 +147,12 @@ public:
 
     // The real clock the engine reads when not in fixed-step mode (seconds, monotonic).
     void SetRealClock(std::function<double()> clock) { realClock_ = std::move(clock); }
+    // A replay of a session that ran on the real clock: the length each frame had, by frame
+    // number (from 1); a frame it has no length for runs as it would have.
+    void SetFrameLengths(std::function<bool(uint64_t frame, double& seconds)> lengths) { frameLengths_ = std::move(lengths); }
+    // The real time the last frame advanced by, before any clamp or time scale (a recording
+    // of a session on the real clock writes it).
+    double lastRealDelta() const { return lastRealDelta_; }
     void SetFixedStep(bool fixed, float delta);
     const EngineConfig& config() const { return cfg_; }
 
@@ -187,7 +193,9 @@ private:
     std::unique_ptr<InvokeQueue> invokes_;
     std::unique_ptr<TraceWriter> trace_;
     std::function<double()> realClock_;
+    std::function<bool(uint64_t, double&)> frameLengths_;
     double realStart_ = -1.0;
+    double lastRealDelta_ = 0.0;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // sorted by (executionOrder, creation)
     std::vector<Component*> pending_;     // created since the last merge

@@ -73,6 +73,15 @@ bool InputScript::Parse(const std::string& text, std::string& error, int screenW
             events_.push_back({frame, InputEvent{}, name});
             continue;
         }
+        if (verb == "dt") {
+            double seconds = 0.0;
+            const std::string& t = w.size() == 3 ? w[2] : std::string();
+            auto r = std::from_chars(t.data(), t.data() + t.size(), seconds);
+            if (w.size() != 3 || r.ec != std::errc() || r.ptr != t.data() + t.size() || !(seconds > 0.0) || seconds > 1.0)
+                return fail("dt takes a frame length in seconds, above 0 and at most 1");
+            lengths_[frame] = seconds;
+            continue;
+        }
         if (verb == "tap" || verb == "swipe") {
             Gesture::Kind g = Gesture::Kind::Tap;
             if (verb == "swipe") {
@@ -133,7 +142,14 @@ bool InputScript::Load(const std::string& path, std::string& error, int screenW,
     return true;
 }
 
-void InputScript::Attach(InputSystem& input, Engine&) {
+void InputScript::Attach(InputSystem& input, Engine& engine) {
+    if (!lengths_.empty())
+        engine.SetFrameLengths([this](uint64_t frame, double& seconds) {
+            auto it = lengths_.find(frame);
+            if (it == lengths_.end()) return false;
+            seconds = it->second;
+            return true;
+        });
     input.SetSource([this](uint64_t frame, InputSystem& in) {
         for (size_t i = 0; i < lifts_.size();)
             if (lifts_[i].frame <= frame) {
@@ -164,7 +180,21 @@ void InputScript::Press(uint64_t frame, const std::string& name, InputSystem& in
 }
 
 InputRecorder::~InputRecorder() {
+    if (clock_.engine) clock_.engine->RemoveSystem(&clock_);
     if (file_) std::fclose(file_);
+}
+
+void InputRecorder::AttachClock(Engine& engine) {
+    clock_.owner = this;
+    clock_.engine = &engine;
+    engine.AddSystem(&clock_);
+}
+
+void InputRecorder::ClockTap::EndFrame() {
+    if (!owner->file_ || engine->config().fixedStep) return;
+    // Exact to the bit: the replay's clock must add up to the same times.
+    std::string line = fmt::format("{} dt {:.17g}\n", engine->time().frameCount, engine->lastRealDelta());
+    std::fputs(line.c_str(), owner->file_);
 }
 
 bool InputRecorder::Open(const std::string& path) {

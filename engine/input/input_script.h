@@ -15,11 +15,14 @@
 //   <frame> press <button name>         taps the centre of the visible button of that name
 //                                       (down at the frame, up the next), found through the
 //                                       button locator when the frame comes
+//   <frame> dt <seconds>                how long the frame was (a session on the real clock
+//                                       writes one per frame; a replay runs each frame as long)
 // Frames count from 1 (the first frame the engine runs); lines may come in any order.
 #pragma once
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,7 +43,10 @@ public:
     // Reads and parses a file; `error` names the file.
     bool Load(const std::string& path, std::string& error, int screenW = 720, int screenH = 1280);
     const std::vector<ScriptedEvent>& events() const { return events_; }
-    // Hooks the script into the input system as its event source (and app events into the engine).
+    // The frames' lengths the script gives (`dt` lines), by frame.
+    const std::map<uint64_t, double>& frameLengths() const { return lengths_; }
+    // Hooks the script into the input system as its event source (and app events into the
+    // engine); its frame lengths, if it has any, into the engine's clock.
     void Attach(InputSystem& input, Engine& engine);
     // Finds a button by name for `press`: true with the pixel to tap (y up); `why` says what
     // is wrong: the reason it was not found, or (found) a warning such as being disabled.
@@ -54,21 +60,31 @@ public:
 private:
     void Press(uint64_t frame, const std::string& name, InputSystem& in);
     std::vector<ScriptedEvent> events_;
+    std::map<uint64_t, double> lengths_;
     size_t next_ = 0;
     ButtonLocator locate_;
     std::vector<ScriptedEvent> lifts_;  // the ups of presses, due a frame after their downs
 };
 
-// Writes every event the input system applies, in the script format.
+// Writes every event the input system applies, in the script format, and, for a session on
+// the real clock, every frame's length, so that it replays on a fixed clock to the same frames.
 class InputRecorder {
 public:
     ~InputRecorder();
     bool Open(const std::string& path);
     void Attach(InputSystem& input);
+    // Also writes each frame's length while `engine` runs on the real clock.
+    void AttachClock(Engine& engine);
     static std::string Format(uint64_t frame, const InputEvent& ev);
 
 private:
+    struct ClockTap : System {
+        InputRecorder* owner = nullptr;
+        Engine* engine = nullptr;
+        void EndFrame() override;
+    };
     std::FILE* file_ = nullptr;
+    ClockTap clock_;
 };
 
 }  // namespace eng

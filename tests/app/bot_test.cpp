@@ -4,9 +4,11 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -114,6 +116,43 @@ TEST_F(Bot, RecordedBotRunsReplayWithoutTheBotToTheSameTrace) {
         fs::remove_all(dir / "a");
         fs::remove_all(dir / "b");
     }
+}
+
+// A session in a window runs on the real clock; its recording gives every frame's length, so it
+// replays headless, on the fixed clock, to the same trace frame for frame.
+TEST_F(Bot, ASessionInAWindowReplaysHeadlessToTheSameTrace) {
+    const std::string common = "--scene 1 --level 6 --seed 3 --frames 600";
+    std::string window = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ";
+    std::string cmd = window + std::string(RUNNER_EXE) + " --config-dir " + P("cfg") + " " + common + " --bot --data-dir " +
+                      P("a") + " --record " + P("rec.txt") + " --trace " + P("a.jsonl") + " >" + P("win.txt") + " 2>&1";
+    int status = std::system(cmd.c_str());
+    std::ifstream log(P("win.txt"));
+    std::string all((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    if (all.find("no window can be opened") != std::string::npos) GTEST_SKIP() << "no OpenGL context here";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << all;
+    ASSERT_EQ(Run("--headless " + common + " --data-dir " + P("b") + " --input " + P("rec.txt") + " --trace " + P("b.jsonl")), 0);
+    auto a = Lines("a.jsonl"), b = Lines("b.jsonl");
+    ASSERT_EQ(a.size(), 600u);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "frame " << i + 1;
+    // The window's frames were as long as the clock made them, not a fixed step.
+    std::ifstream rec(P("rec.txt"));
+    int lengths = 0, touches = 0;
+    bool uneven = false;
+    for (std::string line; std::getline(rec, line);) {
+        std::istringstream w(line);
+        std::string frame, verb;
+        double seconds = 0.0;
+        w >> frame >> verb;
+        if (verb == "dt" && (w >> seconds)) {
+            ++lengths;
+            uneven |= std::abs(seconds - 1.0 / 60.0) > 1e-6;
+        }
+        touches += verb == "down";
+    }
+    EXPECT_EQ(lengths, 600);
+    EXPECT_TRUE(uneven);
+    EXPECT_GE(touches, 1);
 }
 
 // The bot wins the first two levels and closes the session itself a moment later.

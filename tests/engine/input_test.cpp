@@ -59,6 +59,26 @@ TEST(InputScript, ReplaysTimedEventsAndShorthands) {
     EXPECT_FLOAT_EQ(Input::acceleration().x, 0.5f);
 }
 
+// A recording of a session on the real clock gives each frame's length; replayed on a fixed
+// clock, the frames run exactly as long (the clock's times add up to the same doubles), and a
+// frame without a length runs as the clock would have it.
+TEST(InputScript, FrameLengthsSetTheClockOfTheirFrames) {
+    Engine e;
+    InputSystem in(e);
+    InputScript s;
+    std::string err;
+    ASSERT_TRUE(s.Parse("1 dt 0.02\n2 dt 0.033333333333333333\n4 dt 0.1\n", err)) << err;
+    s.Attach(in, e);
+    const double expect[] = {0.02, 0.033333333333333333, e.config().fixedDelta, 0.1};
+    double realtime = 0.0;
+    for (double len : expect) {
+        e.Step();
+        realtime += len;
+        EXPECT_DOUBLE_EQ(e.lastRealDelta(), len) << e.time().frameCount;
+        EXPECT_DOUBLE_EQ(e.time().realtime, realtime) << e.time().frameCount;
+    }
+}
+
 TEST(InputScript, BadLinesNameTheLineAndTheProblem) {
     struct Case {
         const char* text;
@@ -74,6 +94,9 @@ TEST(InputScript, BadLinesNameTheLineAndTheProblem) {
         {"1 down 12 1 2", "finger"},
         {"1 screen 0 100 160", "screen size"},
         {"0 tap", "bad frame number"},
+        {"3 dt 0", "dt takes a frame length"},
+        {"3 dt 2.5", "dt takes a frame length"},
+        {"3 dt fast", "dt takes a frame length"},
     };
     for (const Case& c : cases) {
         InputScript s;
