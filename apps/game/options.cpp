@@ -84,8 +84,8 @@ int ParseOptions(int argc, char** argv, GameOptions& o) {
             },
             "SEGMENT-ID"));
     app.add_flag("--bot", o.bot,
-                 "The bot plays the run through touches, as a player would (it closes the session a second after "
-                 "the run ends; --record keeps what it did)");
+                 "The bot plays the run through touches, as a player would (after the run it taps through the chest "
+                 "and the results back to the menu and closes the session a second later; --record keeps what it did)");
     app.add_option("--bot-reaction", o.botReaction, "The bot's reaction time in seconds (default 0.25)")
         ->check(CLI::Range(0.05f, 2.0f));
     app.add_option("--bot-sight", o.botSight, "How far ahead the bot reads the street, in track units (default 70)")

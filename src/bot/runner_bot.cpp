@@ -25,6 +25,8 @@
 #include "src/run/game_mission.h"
 #include "src/player/player_state.h"
 #include "src/screens/save_me_win.h"
+#include "src/ui/ui_manager.h"
+#include "src/ui/window_view.h"
 #include "engine/ui/ui.h"
 
 namespace {
@@ -67,6 +69,10 @@ void RunnerBot::Reset() {
     overFrames_ = 0;
     windowSeen_ = 0;
     windowTapped_ = false;
+    afterSeen_ = 0;
+    afterWindow_.clear();
+    afterTapped_ = leftResults_ = false;
+    menuFrames_ = 0;
     tiltX_ = 0.0f;
     tilted_ = false;
     quitAsked_ = quitSent_ = false;
@@ -103,14 +109,21 @@ void RunnerBot::Frame(uint64_t frame, eng::InputSystem& input) {
 }
 
 bool RunnerBot::RunIsOver() {
-    // The results (or the chest before them): a second later the bot closes the session, so a
-    // recording of it replays to the same end. A death with no revive window to answer it
-    // (a scene without one) counts as the end after ten seconds.
+    // Back in the menu from the results: a second later the bot closes the session, so a
+    // recording of it replays to the same end.
+    if (leftResults_) {
+        eng::Engine* e = eng::Engine::CurrentOrNull();
+        bool inMenu = e && e->scenes().activeSceneIndex() == 0;
+        menuFrames_ = inMenu ? menuFrames_ + 1 : 0;
+        return menuFrames_ > 60;
+    }
+    // Results that cannot be tapped away (a scene without them), or a death with no revive
+    // window to answer it, count as the end after ten seconds.
     GameController* gc = GameController::instance;
     bool dead = gc && gc->playerController && gc->playerController->fsm.CurrentStateID() == StateID::Die;
     bool over = gc && gc->hasStart && (gc->hasStopGame || (dead && overFrames_ > 540) || (dead && !SaveMeWin::current));
     overFrames_ = over || dead ? overFrames_ + 1 : 0;
-    return over && overFrames_ > 60;
+    return over && overFrames_ > 600;
 }
 
 void RunnerBot::Tap(uint64_t frame, eng::Vec2 at, float delaySeconds) {
@@ -121,7 +134,34 @@ void RunnerBot::Tap(uint64_t frame, eng::Vec2 at, float delaySeconds) {
     ++taps_;
 }
 
+void RunnerBot::AfterRun(uint64_t frame) {
+    // The chest of a first three-star clear is closed (its cards are in the record already),
+    // then the results are read for a moment and the way back to the menu is tapped.
+    UIManager* m = UIManager::instance();
+    WindowBase* cur = m ? m->currentWin : nullptr;
+    std::string name = cur && cur->isShowing ? cur->gameObject().name() : std::string();
+    if (name != "OpenBoxWin" && name != "ResultWin") {
+        afterSeen_ = 0;
+        return;
+    }
+    if (afterSeen_ == 0 || afterWindow_ != name) {
+        afterSeen_ = frame;
+        afterWindow_ = name;
+        afterTapped_ = false;
+    }
+    if (afterTapped_ || frame < afterSeen_ + static_cast<uint64_t>((settings_.reaction + 1.5f) / kFrame)) return;
+    eng::UISystem* ui = eng::UISystem::Current();
+    eng::Vec2 at(0.0f);
+    std::string why;
+    const char* button = name == "OpenBoxWin" ? "closeBt" : "menuBt";
+    if (!ui || !ui->LocateButton(button, at, why)) return;  // not drawn yet: look again next frame
+    Tap(frame, at, kFrame);
+    afterTapped_ = true;
+    leftResults_ |= name == "ResultWin";
+}
+
 void RunnerBot::Windows(uint64_t frame) {
+    AfterRun(frame);
     SaveMeWin* w = SaveMeWin::current;
     if (!w || !w->isShowing || !w->gameView) {
         windowSeen_ = 0;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -92,6 +93,8 @@ private:
     bool RunIsOver();
     // The revive window: a free revive tapped, the reserve life waited for, else closed.
     void Windows(uint64_t frame);
+    // The chest window and the results after a run: closed, and back to the menu.
+    void AfterRun(uint64_t frame);
     void Tap(uint64_t frame, eng::Vec2 at, float delaySeconds);
     // The tower's fall: steered by tilting the phone toward a free column.
     void PlanFall(uint64_t frame);
@@ -144,6 +147,12 @@ private:
     int tilts_ = 0;
     uint64_t windowSeen_ = 0;   // the frame the revive window was first seen in this showing
     bool windowTapped_ = false;
+    // After the run: the chest window closed, then the results' way back to the menu taken.
+    uint64_t afterSeen_ = 0;
+    std::string afterWindow_;
+    bool afterTapped_ = false;
+    bool leftResults_ = false;  // the results' menu button was tapped
+    int menuFrames_ = 0;        // frames the menu has been up since
     float tiltX_ = 0.0f;        // where the last tilt sent steers the fall to
     bool tilted_ = false;       // the phone is not held flat
     bool quitAsked_ = false;

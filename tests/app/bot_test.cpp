@@ -55,6 +55,7 @@ protected:
 bool Running(const nlohmann::json& frame) { return frame["state"] != "Die" && frame["state"] != "Showing"; }
 
 bool Fatal(const nlohmann::json& frame) {
+    if (!frame.contains("contacts")) return false;  // the menu after a run
     for (const auto& c : frame["contacts"]) {
         std::string o = c["outcome"];
         if (o == "HitOb" || o == "HitObRoll" || o == "Explode") return true;
@@ -99,8 +100,15 @@ TEST_F(Bot, RecordedBotRunsReplayWithoutTheBotToTheSameTrace) {
                     }
         }
         EXPECT_GT(crashes, 0);
-        if (c.revives) EXPECT_GT(revived, 0);
-        else EXPECT_EQ(a.back()["window"], "ResultWin");
+        if (c.revives) {
+            EXPECT_GT(revived, 0);
+        } else {
+            // The run's end: the results came up and the bot tapped its way back to the menu.
+            bool results = false;
+            for (const auto& f : a) results |= f.value("window", "") == "ResultWin";
+            EXPECT_TRUE(results);
+            EXPECT_EQ(a.back()["scene"], 0);
+        }
         // What the bot did is touches and nothing else (and the quit that ends a run it saw end).
         std::ifstream rec(P("rec.txt"));
         int touches = 0;
@@ -155,7 +163,8 @@ TEST_F(Bot, ASessionInAWindowReplaysHeadlessToTheSameTrace) {
     EXPECT_GE(touches, 1);
 }
 
-// The bot wins the first two levels and closes the session itself a moment later.
+// The bot wins the first two levels, taps through the chest and the results back to the menu,
+// and closes the session itself a moment later.
 TEST_F(Bot, ClearsTheFirstTwoLevels) {
     for (int level : {1, 2}) {
         SCOPED_TRACE(level);
@@ -165,8 +174,14 @@ TEST_F(Bot, ClearsTheFirstTwoLevels) {
         auto t = Lines("t.jsonl");
         ASSERT_FALSE(t.empty());
         EXPECT_LT(t.size(), 40000u);  // it quit: the run was over
-        EXPECT_TRUE(t.back()["hasFinishedMission"].get<bool>());
-        EXPECT_NEAR(t.back()["progress"].get<double>(), 1.0, 1e-6);
+        bool won = false, results = false;
+        for (const auto& f : t) {
+            won |= f.value("hasFinishedMission", false) && std::abs(f.value("progress", 0.0) - 1.0) < 1e-6;
+            results |= f.value("window", "") == "ResultWin";
+        }
+        EXPECT_TRUE(won);
+        EXPECT_TRUE(results);
+        EXPECT_EQ(t.back()["scene"], 0);  // back in the menu
     }
 }
 
@@ -244,13 +259,13 @@ Played Summary(const std::vector<nlohmann::json>& t, const std::string& recordin
 
 // The revive window is answered as a player would: the run's reserve life is waited for, a free
 // revive (the first five levels) is tapped, a revive that costs gems is declined with the close
-// button, and then the results come up and the bot ends the session.
+// button, and then the results come up, the bot taps back to the menu and ends the session.
 TEST_F(Bot, AnswersTheReviveWindowAndPlaysOnToTheResults) {
     struct Case {
         const char* name;
         int level;
         int minRevives, maxRevives;
-        bool results;
+        bool gameOver;  // the run ends at a death (else it may go on, or be won)
     };
     const Case cases[] = {
         {"free revives in the first levels", 3, 2, 1000, false},
@@ -268,9 +283,10 @@ TEST_F(Bot, AnswersTheReviveWindowAndPlaysOnToTheResults) {
         EXPECT_GE(p.revives, c.minRevives);
         EXPECT_LE(p.revives, c.maxRevives);
         EXPECT_GE(p.taps, 1);  // the revive or the close button
-        EXPECT_EQ(p.results, c.results);
-        if (c.results) {
+        if (c.gameOver) {
+            EXPECT_TRUE(p.results);
             EXPECT_LT(t.size(), 6000u);  // the session ended a moment after the results
+            EXPECT_EQ(t.back()["scene"], 0);  // ... tapped away to the menu
         }
         fs::remove_all(dir / "d");
     }
