@@ -193,8 +193,7 @@ void InputRecorder::AttachClock(Engine& engine) {
 void InputRecorder::ClockTap::EndFrame() {
     if (!owner->file_ || engine->config().fixedStep) return;
     // Exact to the bit: the replay's clock must add up to the same times.
-    std::string line = fmt::format("{} dt {:.17g}\n", engine->time().frameCount, engine->lastRealDelta());
-    std::fputs(line.c_str(), owner->file_);
+    fmt::print(owner->file_, "{} dt {:.17g}\n", engine->time().frameCount, engine->lastRealDelta());
 }
 
 bool InputRecorder::Open(const std::string& path) {

@@ -43,8 +43,6 @@ public:
     // Reads and parses a file; `error` names the file.
     bool Load(const std::string& path, std::string& error, int screenW = 720, int screenH = 1280);
     const std::vector<ScriptedEvent>& events() const { return events_; }
-    // The frames' lengths the script gives (`dt` lines), by frame.
-    const std::map<uint64_t, double>& frameLengths() const { return lengths_; }
     // Hooks the script into the input system as its event source (and app events into the
     // engine); its frame lengths, if it has any, into the engine's clock.
     void Attach(InputSystem& input, Engine& engine);

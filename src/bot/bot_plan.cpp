@@ -340,154 +340,6 @@ RunnerBot::Outcome RunnerBot::SimulateSky(const Step* steps, int count, float ho
 }
 
 namespace {
-struct Candidate {
-    std::array<RunnerBot::Move, 4> moves{};
-    std::array<float, 4> at{};
-    int count = 0;
-};
-}  // namespace
-
-void RunnerBot::Plan(uint64_t frame) {
-    calm_ = false;
-    if (me_.live && me_.ground != Ground::Sky) {
-        PlanStreet(frame);
-        return;
-    }
-    pending_.clear();
-    kept_.clear();
-    if (!me_.live || frame < busyUntil_) return;
-    const RunnerFigures& f = Fig();
-    const float te = settings_.reaction + kFrame;  // the message lands a frame after the finger moves
-    const bool sky = me_.ground == Ground::Sky, roof = me_.ground == Ground::Roof;
-    auto sim = [&](const Step* st, int count) { return sky ? SimulateSky(st, count, kHorizon) : Simulate(st, count, kHorizon); };
-    Outcome base = sim(nullptr, 0);
-    bool threat = base.crashAt < kHorizon || base.bumps > 0;
-    calm_ = !threat;
-    // With nothing to dodge the bot looks for better lanes only now and then, as a player glances.
-    if (!threat && frame % 6 != 0) return;
-
-    using M = Move;
-    std::array<Candidate, 256> cands{};
-    int n = 0;
-    auto add = [&](std::initializer_list<std::pair<M, float>> steps) {
-        if (n >= static_cast<int>(cands.size())) return;
-        // In the sky there are only lanes; on the roof there are none.
-        for (auto& [m, at] : steps) {
-            bool side = m == M::Left || m == M::Right;
-            if ((sky && !side) || (roof && side)) return;
-        }
-        Candidate& c = cands[static_cast<size_t>(n++)];
-        for (auto& [m, at] : steps) {
-            c.moves[static_cast<size_t>(c.count)] = m;
-            c.at[static_cast<size_t>(c.count)] = at;
-            ++c.count;
-        }
-    };
-    add({{M::Left, te}});
-    add({{M::Right, te}});
-    add({{M::Left, te}, {M::Left, te + (sky ? 0.1f : 0.25f)}});
-    add({{M::Right, te}, {M::Right, te + (sky ? 0.1f : 0.25f)}});
-    if (me_.grounded && !threat && me_.wantsJumps) add({{M::Up, te}});
-    // Vertical moves timed for the obstacle in the way: the jump's top or the slide's low
-    // middle meets it. Until that moment comes the bot waits (and keeps watching).
-    if (threat) {
-        float tc = base.crashAt < kHorizon ? base.crashAt : te + 0.5f;
-        const float takeOff = f.takeOffNTime * f.jumpClipLength / std::max(0.1f, f.jumpAnimSpeed) + 2.0f * f.dt;
-        const float lowMid = 0.5f * (f.slideDownStart + f.slideDownEnd) * f.slideClipLength;
-        float jumpAt = std::max(te, tc - (takeOff + f.jumpUpTime));
-        float slideAt = std::max(te, tc - lowMid);
-        for (float d : {0.0f, -0.1f, 0.1f, -0.2f, 0.2f, -0.3f}) {
-            add({{M::Up, std::max(te, jumpAt + d)}});
-            add({{M::Down, std::max(te, slideAt + d)}});
-        }
-        // A lane change now and the jump or slide at its moment for what comes next.
-        for (float d : {0.0f, -0.1f, 0.1f}) {
-            for (M side : {M::Left, M::Right}) {
-                if (jumpAt + d > te + f.sideBufferTime) add({{side, te}, {M::Up, jumpAt + d}});
-                if (slideAt + d > te + f.sideBufferTime) add({{side, te}, {M::Down, slideAt + d}});
-            }
-        }
-        // One or two lanes over, then the jump or slide timed for what stands in that lane.
-        const float second = te + std::max(0.25f, f.sideBufferTime + kFrame);
-        const std::pair<M, int> ways[] = {{M::Left, 1}, {M::Right, 1}, {M::Left, 2}, {M::Right, 2}};
-        for (const auto& [side, count] : ways) {
-            Step lane[2] = {{side, te}, {side, second}};
-            Outcome o = sim(lane, count);
-            if (o.crashAt >= kHorizon) continue;
-            float lj = o.crashAt - (takeOff + f.jumpUpTime), ls = o.crashAt - lowMid;
-            float after = (count == 1 ? te : second) + f.sideBufferTime;
-            for (float d : {0.0f, -0.1f, 0.1f, -0.2f}) {
-                if (lj + d > after) {
-                    if (count == 1) add({{side, te}, {M::Up, lj + d}});
-                    else add({{side, te}, {side, second}, {M::Up, lj + d}});
-                }
-                if (ls + d > after) {
-                    if (count == 1) add({{side, te}, {M::Down, ls + d}});
-                    else add({{side, te}, {side, second}, {M::Down, ls + d}});
-                }
-            }
-        }
-        for (float d : {0.15f, 0.3f, 0.45f}) {
-            add({{M::Left, te}, {M::Up, te + d}});
-            add({{M::Right, te}, {M::Up, te + d}});
-            add({{M::Left, te}, {M::Down, te + d}});
-            add({{M::Right, te}, {M::Down, te + d}});
-            add({{M::Up, te}, {M::Left, te + d}});
-            add({{M::Up, te}, {M::Right, te + d}});
-            add({{M::Down, te}, {M::Left, te + d}});
-            add({{M::Down, te}, {M::Right, te + d}});
-        }
-    }
-    // The middle lane leaves a way out on both sides: with nothing in the way it is worth a
-    // little, as a player drifts back to it.
-    constexpr float middle = 20.0f;
-    auto score = [&](const Outcome& o, int steps) {
-        return std::min(o.crashAt, kHorizon) * 100.0f + o.worth * 4.0f - static_cast<float>(o.bumps) * kBumpCost -
-               static_cast<float>(steps) * 1.5f + (!sky && !roof && o.lane == 1 ? middle : 0.0f);
-    };
-    auto run = [&](const Candidate& c, float shift) {
-        Step steps[4];
-        for (int k = 0; k < c.count; ++k)
-            steps[k] = {c.moves[static_cast<size_t>(k)], c.at[static_cast<size_t>(k)] + shift};
-        return score(sim(steps, c.count), c.count);
-    };
-    float best = score(base, 0) + (threat ? 0.0f : 6.0f);  // staying put is worth a little
-    std::array<float, 256> sc{};
-    auto judge = [&](int i) {
-        const Candidate& c = cands[static_cast<size_t>(i)];
-        Step steps[4];
-        for (int k = 0; k < c.count; ++k) steps[k] = {c.moves[static_cast<size_t>(k)], c.at[static_cast<size_t>(k)]};
-        Outcome o = sim(steps, c.count);
-        sc[static_cast<size_t>(i)] = score(o, c.count);
-    };
-    for (int i = 0; i < n; ++i) judge(i);
-    // The hand is never exact: the few best are judged also a jitter early and late, and by the worst.
-    int bestIdx = -1;
-    for (int round = 0; round < 4; ++round) {
-        int top = -1;
-        for (int i = 0; i < n; ++i)
-            if (sc[static_cast<size_t>(i)] > -1e8f && (top < 0 || sc[static_cast<size_t>(i)] > sc[static_cast<size_t>(top)])) top = i;
-        if (top < 0 || sc[static_cast<size_t>(top)] <= best + 0.01f) break;
-        const Candidate& c = cands[static_cast<size_t>(top)];
-        float worst = std::min({sc[static_cast<size_t>(top)], run(c, -settings_.jitter - kSlack), run(c, settings_.jitter + kSlack)});
-        sc[static_cast<size_t>(top)] = -1e9f;
-        if (worst > best + 0.01f) {
-            best = worst;
-            bestIdx = top;
-        }
-    }
-    if (bestIdx < 0) return;
-    const Candidate& c = cands[static_cast<size_t>(bestIdx)];
-    // A move whose moment has not come yet waits for a later look.
-    if (c.at[0] > te + kFrame * 1.5f) return;
-    for (int k = 0; k < c.count; ++k) {
-        float jitter = rng_.Range(-settings_.jitter, settings_.jitter);
-        Send(frame, c.moves[static_cast<size_t>(k)], c.at[static_cast<size_t>(k)] - kFrame + jitter);
-    }
-}
-
-
-namespace {
 struct GesturePlan {
     std::array<RunnerBot::Move, 8> moves{};
     std::array<float, 8> at{};
@@ -498,6 +350,71 @@ struct GesturePlan {
         ++count;
     }
 };
+}  // namespace
+
+void RunnerBot::Plan(uint64_t frame) {
+    calm_ = false;
+    if (me_.live && me_.ground != Ground::Sky) PlanStreet(frame);
+    else PlanSky(frame);
+}
+
+// In the sky there are only lanes: one or two over, sent at once, judged by the worst landing.
+void RunnerBot::PlanSky(uint64_t frame) {
+    pending_.clear();
+    kept_.clear();
+    if (!me_.live || frame < busyUntil_) return;
+    const float te = settings_.reaction + kFrame;  // the message lands a frame after the finger moves
+    auto sim = [&](const GesturePlan& c, float shift) {
+        Step steps[2];
+        for (int k = 0; k < c.count; ++k) steps[k] = {c.moves[static_cast<size_t>(k)], c.at[static_cast<size_t>(k)] + shift};
+        return SimulateSky(steps, c.count, kHorizon);
+    };
+    auto score = [&](const Outcome& o, int steps) {
+        return std::min(o.crashAt, kHorizon) * 100.0f + o.worth * 4.0f - static_cast<float>(o.bumps) * kBumpCost -
+               static_cast<float>(steps) * 1.5f;
+    };
+    Outcome base = SimulateSky(nullptr, 0, kHorizon);
+    bool threat = base.crashAt < kHorizon || base.bumps > 0;
+    calm_ = !threat;
+    // With nothing to dodge the bot looks for better lanes only now and then, as a player glances.
+    if (!threat && frame % 6 != 0) return;
+
+    std::array<GesturePlan, 4> cands{};
+    cands[0].Push(Move::Left, te);
+    cands[1].Push(Move::Right, te);
+    for (Move side : {Move::Left, Move::Right}) {
+        GesturePlan& two = cands[side == Move::Left ? 2 : 3];
+        two.Push(side, te);
+        two.Push(side, te + 0.1f);
+    }
+    float best = score(base, 0) + (threat ? 0.0f : 6.0f);  // staying put is worth a little
+    std::array<float, 4> sc{};
+    for (size_t i = 0; i < cands.size(); ++i) sc[i] = score(sim(cands[i], 0.0f), cands[i].count);
+    // The hand is never exact: the best are judged also a jitter early and late, and by the worst.
+    int bestIdx = -1;
+    for (size_t round = 0; round < cands.size(); ++round) {
+        int top = -1;
+        for (int i = 0; i < static_cast<int>(cands.size()); ++i)
+            if (sc[static_cast<size_t>(i)] > -1e8f && (top < 0 || sc[static_cast<size_t>(i)] > sc[static_cast<size_t>(top)])) top = i;
+        if (top < 0 || sc[static_cast<size_t>(top)] <= best + 0.01f) break;
+        const GesturePlan& c = cands[static_cast<size_t>(top)];
+        float worst = std::min({sc[static_cast<size_t>(top)], score(sim(c, -settings_.jitter - kSlack), c.count),
+                                score(sim(c, settings_.jitter + kSlack), c.count)});
+        sc[static_cast<size_t>(top)] = -1e9f;
+        if (worst > best + 0.01f) {
+            best = worst;
+            bestIdx = top;
+        }
+    }
+    if (bestIdx < 0) return;
+    const GesturePlan& c = cands[static_cast<size_t>(bestIdx)];
+    for (int k = 0; k < c.count; ++k) {
+        float jitter = rng_.Range(-settings_.jitter, settings_.jitter);
+        Send(frame, c.moves[static_cast<size_t>(k)], c.at[static_cast<size_t>(k)] - kFrame + jitter);
+    }
+}
+
+namespace {
 constexpr int kMaxSteps = 7;       // gestures of a plan beyond those already sent
 constexpr int kSearchBudget = 360; // plans tried in one search
 constexpr float kStreetHorizon = 2.8f;
@@ -605,11 +522,10 @@ void RunnerBot::PlanStreet(uint64_t frame) {
         Outcome out;
         bool open;
     };
-    std::array<Node, 400> nodes;
-    int nNodes = 0, safeFound = 0;
     auto search = [&]() {
+        std::array<Node, 400> nodes;
+        int nNodes = 1, safeFound = 0;
         nodes[0] = {none, base, true};
-        nNodes = 1;
         while (budget > 0 && safeFound < 4) {
             int pick = -1;
             for (int i = 0; i < nNodes; ++i)
@@ -706,8 +622,7 @@ void RunnerBot::PlanStreet(uint64_t frame) {
         choice = &kept;
     }
     // The best few by their worst landing.
-    std::array<float, 64> sc{};
-    for (int i = 0; i < nFound; ++i) sc[static_cast<size_t>(i)] = score(foundOut[static_cast<size_t>(i)], found[static_cast<size_t>(i)].count);
+    std::array<float, 64>& sc = foundScore;
     for (int round = 0; round < 5; ++round) {
         int top = -1;
         for (int i = 0; i < nFound; ++i)

@@ -30,8 +30,9 @@
 namespace {
 constexpr int kRunScene = 1;
 
-// Before the first run scene has loaded the tables, a copy of our own answers.
+// The game's tables, or before the first run scene has loaded them, a copy of our own.
 const CSVData* ReportTables() {
+    if (CSVData::instance) return CSVData::instance;
     static CSVData ownTables;
     if (!ownTables.missionData) {
         bool quiet = eng::Log::SetConsoleQuiet(true);
@@ -52,8 +53,7 @@ void ChooseRun(int level) {
     }
     GlobalData::SelectedLevelIndex = level;
     GlobalData::startGameMode = GameMode::Running;
-    const CSVData* tables = CSVData::instance ? CSVData::instance : ReportTables();
-    const MissionData* row = tables->Level(level);
+    const MissionData* row = ReportTables()->Level(level);
     if (row && row->scene != 1) GlobalData::startGameMode = GameMode::FLy;
 }
 
@@ -85,17 +85,18 @@ BotDeath DeathHere(const PlayerController& pc) {
     return d;
 }
 
-}  // namespace
-
+// The record of a player arriving at `level`: every earlier level played with two stars and
+// 400 coins a run, spent on the score ladder (the later score missions count on it).
 PlayerData ArrivingRecord(int level, const CSVData* tables) {
+    constexpr int kStarsPerLevel = 2, kCoinsPerLevel = 400;
     PlayerData d;
     if (level <= 1) return d;
     const int before = level - 1;
     // Every earlier level played with two stars and some 400 coins a run...
     std::vector<int32_t>& stars = d.levelStar();
     if (stars.size() < static_cast<size_t>(before)) stars.resize(static_cast<size_t>(before), 0);
-    for (int i = 0; i < before; ++i) stars[static_cast<size_t>(i)] = kArrivingStarsPerLevel;
-    int starsLeft = kArrivingStarsPerLevel * before, coins = kArrivingCoinsPerLevel * before;
+    for (int i = 0; i < before; ++i) stars[static_cast<size_t>(i)] = kStarsPerLevel;
+    int starsLeft = kStarsPerLevel * before, coins = kCoinsPerLevel * before;
     // ...spent on the score ladder, five stars and the step's price a step, as its window sells it.
     const std::vector<TaskData>* rows = tables && tables->taskData ? &*tables->taskData : nullptr;
     int step = 0;
@@ -116,7 +117,6 @@ PlayerData ArrivingRecord(int level, const CSVData* tables) {
     return d;
 }
 
-namespace {
 // Starts a run of `level` with the record of a player arriving there, the bot attached as the
 // only input.
 void StartRun(eng::Engine& engine, int level, uint64_t seed) {
@@ -130,7 +130,7 @@ void StartRun(eng::Engine& engine, int level, uint64_t seed) {
     eng::Time::SetTimeScale(1.0f);
     // Each run is judged on its own: nothing the last one earned or saved carries over.
     if (PlayerDataManager::instance)
-        PlayerDataManager::instance->playerData = ArrivingRecord(level, CSVData::instance ? CSVData::instance : ReportTables());
+        PlayerDataManager::instance->playerData = ArrivingRecord(level, ReportTables());
     engine.scenes().LoadScene(kRunScene);
 }
 }  // namespace

@@ -56,14 +56,6 @@ struct ReportOptions {
 // until the run is won, the results come up after a death the bot could not revive from (it
 // answers the revive window as a player would: a free revive, the run's reserve life, no gems)
 // or `capSeconds` of game time have passed (a level run without a star yet: twice that).
-// The record of a player arriving at `level` for a report run: every earlier level played with
-// kArrivingStarsPerLevel stars and kArrivingCoinsPerLevel coins, spent on the score ladder.
-constexpr int kArrivingStarsPerLevel = 2;
-constexpr int kArrivingCoinsPerLevel = 400;
-struct PlayerData;
-class CSVData;
-PlayerData ArrivingRecord(int level, const CSVData* tables);
-
 BotRunResult PlayBotRun(eng::Engine& engine, eng::InputSystem& input, const BotSettings& bot, int level,
                         uint64_t seed, float capSeconds);
 

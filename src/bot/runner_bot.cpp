@@ -70,7 +70,7 @@ void RunnerBot::Reset() {
     windowSeen_ = 0;
     windowTapped_ = false;
     afterSeen_ = 0;
-    afterWindow_.clear();
+    afterWin_ = nullptr;
     afterTapped_ = leftResults_ = false;
     menuFrames_ = 0;
     tiltX_ = 0.0f;
@@ -138,26 +138,26 @@ void RunnerBot::AfterRun(uint64_t frame) {
     // The chest of a first three-star clear is closed (its cards are in the record already),
     // then the results are read for a moment and the way back to the menu is tapped.
     UIManager* m = UIManager::instance();
-    WindowBase* cur = m ? m->currentWin : nullptr;
-    std::string name = cur && cur->isShowing ? cur->gameObject().name() : std::string();
-    if (name != "OpenBoxWin" && name != "ResultWin") {
+    const WindowBase* cur = m ? m->currentWin : nullptr;
+    std::string_view name = cur && cur->isShowing ? std::string_view(cur->gameObject().name()) : std::string_view();
+    const bool chest = name == "OpenBoxWin", results = name == "ResultWin";
+    if (!chest && !results) {
         afterSeen_ = 0;
         return;
     }
-    if (afterSeen_ == 0 || afterWindow_ != name) {
+    if (afterSeen_ == 0 || afterWin_ != cur) {
         afterSeen_ = frame;
-        afterWindow_ = name;
+        afterWin_ = cur;
         afterTapped_ = false;
     }
     if (afterTapped_ || frame < afterSeen_ + static_cast<uint64_t>((settings_.reaction + 1.5f) / kFrame)) return;
     eng::UISystem* ui = eng::UISystem::Current();
     eng::Vec2 at(0.0f);
     std::string why;
-    const char* button = name == "OpenBoxWin" ? "closeBt" : "menuBt";
-    if (!ui || !ui->LocateButton(button, at, why)) return;  // not drawn yet: look again next frame
+    if (!ui || !ui->LocateButton(chest ? "closeBt" : "menuBt", at, why)) return;  // not drawn yet: look again next frame
     Tap(frame, at, kFrame);
     afterTapped_ = true;
-    leftResults_ |= name == "ResultWin";
+    leftResults_ |= results;
 }
 
 void RunnerBot::Windows(uint64_t frame) {
@@ -318,12 +318,13 @@ void RunnerBot::Look() {
     me_.shaken = pc->isBump;
     // The swipe the runner holds for the end of its lane change, jump or slide: the player
     // knows what they swiped.
+    FSMState* current = pc->fsm.CurrentState();
+    auto* jumpState = dynamic_cast<PlayerJumpState*>(current);
     {
         MsgType held = MsgType::Null;
-        FSMState* st = pc->fsm.CurrentState();
-        if (auto* m = dynamic_cast<PlayerMoveSideState*>(st)) held = m->delayInputMsg;
-        else if (auto* j = dynamic_cast<PlayerJumpState*>(st)) held = j->delayInputMsg;
-        else if (auto* d = dynamic_cast<PlayerDownState*>(st)) held = d->delayInputMsg;
+        if (jumpState) held = jumpState->delayInputMsg;
+        else if (auto* m = dynamic_cast<PlayerMoveSideState*>(current)) held = m->delayInputMsg;
+        else if (auto* d = dynamic_cast<PlayerDownState*>(current)) held = d->delayInputMsg;
         me_.hasHeld = held == MsgType::Left || held == MsgType::Right || held == MsgType::Up || held == MsgType::Down;
         me_.held = held == MsgType::Left ? Move::Left : held == MsgType::Right ? Move::Right : held == MsgType::Up ? Move::Up : Move::Down;
     }
@@ -345,7 +346,6 @@ void RunnerBot::Look() {
     lastY_ = arcY;
     bool up = arcY - me_.groundY > 0.02f;
     // Off the ground or not is plain to see; the jump state knows it exactly.
-    auto* jumpState = dynamic_cast<PlayerJumpState*>(pc->fsm.CurrentState());
     me_.tookOff = me_.phase == Phase::Jump && (jumpState ? jumpState->hasJumpUp : (up || me_.vy > 0.5f));
     // Only a jump leaves the ground (a lane change in the air stays a jump); a slide may start
     // in the air, dropping fast.

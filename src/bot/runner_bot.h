@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -19,6 +18,8 @@
 #include "src/items/item_catalog.h"
 #include "src/player/jump_curve.h"
 #include "src/track/pattern_check.h"
+
+class WindowBase;
 
 struct BotSettings {
     float reaction = 0.25f;  // seconds from seeing something to the finger moving
@@ -101,6 +102,8 @@ private:
     void Tilt(uint64_t frame, float x, float delaySeconds);
     Outcome SimulateSky(const Step* steps, int count, float horizon) const;
     void Plan(uint64_t frame);
+    // In the sky: lane changes only, one or two at once.
+    void PlanSky(uint64_t frame);
     // On the street and the roof: a search that mends each crash of a plan with a further
     // gesture, the plan kept while it holds; only its first gesture is sent, the rest replanned.
     void PlanStreet(uint64_t frame);
@@ -149,7 +152,7 @@ private:
     bool windowTapped_ = false;
     // After the run: the chest window closed, then the results' way back to the menu taken.
     uint64_t afterSeen_ = 0;
-    std::string afterWindow_;
+    const WindowBase* afterWin_ = nullptr;  // the window that was up then
     bool afterTapped_ = false;
     bool leftResults_ = false;  // the results' menu button was tapped
     int menuFrames_ = 0;        // frames the menu has been up since

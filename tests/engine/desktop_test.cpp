@@ -1,6 +1,7 @@
 // Desktop controls replayed from recorded event lists, and an offscreen screenshot of the
 // demonstration street through the real SDL + OpenGL backend.
 #include <fmt/format.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,8 +12,6 @@
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
-#include <SDL2/SDL.h>
-
 #include "engine/platform/desktop_io.h"
 #include "engine/platform/gl_renderer.h"
 #include "engine/platform/gl_shaders.h"
